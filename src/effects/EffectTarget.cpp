@@ -1,0 +1,78 @@
+// The effect target and its write-back.
+#include "core/EditingState.h"
+#include "core/Geometry.h"
+#include "core/PictureOps.h"
+#include "core/UndoHistory.h"
+#include "effects/DozerIvidEffectsLibrary.h"
+#include "mainwindow/winMAIN.h"
+#include "platform/RuntimeError.h"
+
+namespace DozerIvidEffectsLibrary {
+
+using namespace modMAIN;
+
+void EFFECTS_Picture_GET() {
+  if (active_LASSO) {
+    if (active_DRAG) EFFECTS_Picture = drag_Picture;
+    else EFFECTS_Picture = Lasso_Area_Get(false);
+  } else {
+    EFFECTS_Picture = work_area;
+  }
+}
+
+void EFFECTS_Picture_PUT(bool commit) {
+  winMAIN* win = winMAIN::instance();
+  bool commitNow = false;
+  if (active_LASSO || active_SUPERLASSO) {
+    if (active_DRAG) {
+      const PicturePtr& floating = Platform::Checked(drag_Picture, "drag_Picture");
+      if (EFFECTS_Picture && EFFECTS_Picture != floating) {
+        Platform::Graphics g = floating->Graphics();
+        g.DrawPicture(EFFECTS_Picture, 0, 0);
+      }
+      // The floating picture keeps the free-hand shape, even when the effect made a new picture.
+      if (active_SUPERLASSO) PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *floating);
+    } else {
+      if (EFFECTS_Picture) {
+        if (active_SUPERLASSO)
+          PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *EFFECTS_Picture);
+        // Through the mask, only the pixels inside a free-hand shape change.
+        Lasso_Area_Put(EFFECTS_Picture);
+      }
+      commitNow = commit;
+    }
+  } else {
+    // An effect that made a new picture: it becomes the working picture with the document's mask.
+    if (EFFECTS_Picture && EFFECTS_Picture != work_area) Replace_Work_Area(EFFECTS_Picture);
+    commitNow = commit;
+  }
+  if (commitNow) {
+    win->Draw_Complete();
+    win->SetWindowModified(true);
+  }
+  win->Update_Display();
+}
+
+void EFFECTS_START() {
+  if (!(active_LASSO && active_DRAG)) return;
+  EFFECTS_DragPicture = Platform::Checked(drag_Picture, "drag_Picture")->CopyAtDepth(32);
+}
+
+void EFFECTS_RESTORE() {
+  if (active_LASSO && active_DRAG) {
+    const PicturePtr& floating = Platform::Checked(drag_Picture, "drag_Picture");
+    const PicturePtr& copy = Platform::Checked(EFFECTS_DragPicture, "EFFECTS_DragPicture");
+    Platform::Graphics g = floating->Graphics();
+    g.DrawPicture(copy, 0, 0);
+    return;
+  }
+  Move_to_WorkArea();
+}
+
+void Reset_Globals() {
+  EFFECTS_Picture.reset();
+  EFFECTS_DragPicture.reset();
+  map = Platform::Array<int32_t>(256, 0);
+}
+
+}  // namespace DozerIvidEffectsLibrary
