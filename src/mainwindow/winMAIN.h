@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QHash>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/Points.h"
 #include "platform/Canvas.h"
 #include "platform/EdgeLocks.h"
+#include "platform/Timer.h"
 
 class QGroupBox;
 class QScrollBar;
@@ -62,9 +62,9 @@ class winMAIN : public QMainWindow {
   Platform::Canvas* myHelpTag = nullptr;      // the floating help tag and size tag, hidden at start
   classScrollbar* Scroll_V_Custom = nullptr;  // the program's own drawn scroll bars
   classScrollbar* Scroll_H_Custom = nullptr;
-  QTimer* timer_HELPTAG = nullptr;
-  QTimer* timer_LASSO = nullptr;
-  QTimer* timer_SPRAYCAN = nullptr;
+  Platform::Timer* timer_HELPTAG = nullptr;
+  Platform::Timer* timer_LASSO = nullptr;
+  Platform::Timer* timer_SPRAYCAN = nullptr;
 
   // ---- Window properties ----
   // The printer's page while a print runs; empty otherwise.
@@ -502,7 +502,7 @@ class winMAIN : public QMainWindow {
   // ---- Form state ----
   Platform::EdgeLocks locks_;
   // Restarted by every resize; fires the resized event once the size has settled.
-  QTimer* resizeDone_ = nullptr;
+  Platform::Timer* resizeDone_ = nullptr;
   // The wheel's turns over the platform bars not yet amounting to a notch.
   QPoint wheelRemainderH_, wheelRemainderV_;
   // Where a canvas-size drag began on the surround, in the surround's pixels.

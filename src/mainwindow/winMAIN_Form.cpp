@@ -196,25 +196,22 @@ void winMAIN::CreateControls(QWidget* central) {
   // The help tag stands above every other control.
   myHelpTag->raise();
 
-  timer_HELPTAG = new QTimer(this);
-  timer_HELPTAG->setObjectName(QStringLiteral("timer_HELPTAG"));
+  timer_HELPTAG = new Platform::Timer(this, QStringLiteral("timer_HELPTAG"));
   timer_HELPTAG->setSingleShot(true);
   timer_HELPTAG->setInterval(1000);
   connect(timer_HELPTAG, &QTimer::timeout, this, &winMAIN::timer_HELPTAG_Action);
 
-  timer_LASSO = new QTimer(this);
-  timer_LASSO->setObjectName(QStringLiteral("timer_LASSO"));
+  timer_LASSO = new Platform::Timer(this, QStringLiteral("timer_LASSO"));
   timer_LASSO->setInterval(200);
   connect(timer_LASSO, &QTimer::timeout, this, &winMAIN::timer_LASSO_Action);
   timer_LASSO->start();
 
-  timer_SPRAYCAN = new QTimer(this);
-  timer_SPRAYCAN->setObjectName(QStringLiteral("timer_SPRAYCAN"));
+  timer_SPRAYCAN = new Platform::Timer(this, QStringLiteral("timer_SPRAYCAN"));
   timer_SPRAYCAN->setInterval(200);
   connect(timer_SPRAYCAN, &QTimer::timeout, this, &winMAIN::timer_SPRAYCAN_Action);
 
   // The end of a resize: the window's resized event comes once the sizes have stopped changing.
-  resizeDone_ = new QTimer(this);
+  resizeDone_ = new Platform::Timer(this, QStringLiteral("resizeDone"));
   resizeDone_->setSingleShot(true);
   resizeDone_->setInterval(150);
   connect(resizeDone_, &QTimer::timeout, this, &winMAIN::Event_Resized);

@@ -14,6 +14,7 @@ constexpr int kRepeatMs = 80;
 
 UpDownArrows::UpDownArrows(QWidget* parent, const QString& name) : QWidget(parent) {
   setObjectName(name);
+  repeat_.setObjectName(name + QStringLiteral(".repeat"));
   setFocusPolicy(Qt::NoFocus);
   repeat_.setSingleShot(false);
   connect(&repeat_, &QTimer::timeout, this, [this] {

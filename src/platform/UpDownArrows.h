@@ -2,9 +2,10 @@
 // A small pair of arrow buttons, one above the other, that step a value up or down: a press on the upper
 // half calls Up, on the lower half Down; holding the button repeats the step as a spin box does. It
 // takes no keyboard focus.
-#include <QTimer>
 #include <QWidget>
 #include <functional>
+
+#include "platform/Timer.h"
 
 namespace Platform {
 
@@ -31,7 +32,8 @@ class UpDownArrows : public QWidget {
 
   // 1 while the upper arrow is held, -1 for the lower one, 0 when none is.
   int held_ = 0;
-  QTimer repeat_;
+  // Repeats the step while an arrow is held; named after the arrows with ".repeat".
+  Timer repeat_;
 };
 
 }  // namespace Platform

@@ -316,6 +316,7 @@ class MenuTests : public FixtureTest {
   }
 
   void aFailingCommandShowsTheErrorWindowAndTheProgramGoesOn() {
+    Fixture::ExpectErrorWindow();
     winMAIN* w = ActiveMain();
     w->Bind_Menu(QStringLiteral("menu_Grid"), []() -> bool {
       std::shared_ptr<int> missing;

@@ -86,7 +86,7 @@ class RepaintTests : public FixtureTest {
     QCOMPARE(At(shown, 8, 2), Color(0xFFFFFF));
     QCOMPARE(At(shown, 12, 2), kGrey);
     QCOMPARE(At(shown, 2, 3), Color(0x000000));
-    Main()->timer_LASSO_Action();
+    QVERIFY(Main()->timer_LASSO->Tick());
     QCOMPARE(Marching_Ants, 4);
     shown = Shown();
     QCOMPARE(At(shown, 3, 2), kGrey);

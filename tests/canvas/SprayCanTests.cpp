@@ -122,45 +122,55 @@ class SprayCanTests : public FixtureTest {
     Press({20, 20});
     Platform::Environment::OverrideMouse(true);
     Seed();
-    Main()->timer_SPRAYCAN_Action();
+    QVERIFY(Main()->timer_SPRAYCAN->Tick());
     QCOMPARE(Draws_Since_Seed(), 6);
     QVERIFY(QRect(17, 17, 7, 7).contains(Bounds_Not(work_area, 0xFFFFFF)));
     // The pointer leaves the canvas with the button held: no leave event comes, the drag tells.
     DragTo({-40, 20});
     const QImage left = work_area->ToARGB();
     Seed();
-    Main()->timer_SPRAYCAN_Action();
-    Main()->timer_SPRAYCAN_Action();
+    QVERIFY(Main()->timer_SPRAYCAN->Tick());
+    QVERIFY(Main()->timer_SPRAYCAN->Tick());
     QCOMPARE(Draws_Since_Seed(), 0);
     QCOMPARE(work_area->ToARGB(), left);
     // Back on the canvas it sprays at the new place.
     DragTo({40, 20});
     Seed();
-    Main()->timer_SPRAYCAN_Action();
+    QVERIFY(Main()->timer_SPRAYCAN->Tick());
     QCOMPARE(Draws_Since_Seed(), 6);
     // With the button up, or another tool, a tick does nothing.
     Platform::Environment::OverrideMouse(false);
     Seed();
-    Main()->timer_SPRAYCAN_Action();
+    QVERIFY(Main()->timer_SPRAYCAN->Tick());
     QCOMPARE(Draws_Since_Seed(), 0);
     Platform::Environment::OverrideMouse(true);
     Release({40, 20});
     Main()->drawing_TOOL_SET(TOOL_PENCIL);
     QVERIFY(!Main()->timer_SPRAYCAN->isActive());
+    // The stopped timer has no tick; its handler called all the same sprays nothing either.
     Seed();
+    QVERIFY(!Main()->timer_SPRAYCAN->Tick());
     Main()->timer_SPRAYCAN_Action();
     QCOMPARE(Draws_Since_Seed(), 0);
   }
 
-  // The running timer sprays while the pointer rests, before any move.
+  // The running timer sprays while the pointer rests, before any move: each tick one burst, around
+  // the pressed point.
   void restingPointerSpraysOnTheTimersTicks() {
     Start(60, 40, TOOL_SPRAYCAN);
     size_SPRAYCAN = 3;
     Press({30, 20});
     Platform::Environment::OverrideMouse(true);
+    QCoreApplication::processEvents();
     QCOMPARE(Bounds_Not(work_area, 0xFFFFFF), QRect());
-    QTRY_VERIFY_WITH_TIMEOUT(Bounds_Not(work_area, 0xFFFFFF).isValid(), 2000);
-    QVERIFY(QRect(21, 11, 19, 19).contains(Bounds_Not(work_area, 0xFFFFFF)));
+    for (int tick = 1; tick <= 2; ++tick) {
+      Seed();
+      QVERIFY(Main()->timer_SPRAYCAN->Tick());
+      // 9 x 9 x 0.2 = 16.2, so 16 dots of two reals each.
+      QCOMPARE(Draws_Since_Seed(), 32);
+      QVERIFY(Bounds_Not(work_area, 0xFFFFFF).isValid());
+      QVERIFY(QRect(21, 11, 19, 19).contains(Bounds_Not(work_area, 0xFFFFFF)));
+    }
     Release({30, 20});
   }
 };

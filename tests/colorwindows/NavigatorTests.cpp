@@ -121,10 +121,16 @@ class NavigatorTests : public FixtureTest {
     QCOMPARE(At(shown, 50, 54), Color(0xFFFFFF));   // the left edge runs down the same way
     QCOMPARE(At(shown, 150, 53), Color(0x000000));  // the right edge
     QCOMPARE(At(shown, 151, 53), Color(0x0000FF));
-    modMAIN::Marching_Ants = 4;
+    // A tick of the ants' timer moves the phase on; the next tick brings it back.
+    QVERIFY(winMAIN::instance()->timer_LASSO->Tick());
     shown = Shown();
     QCOMPARE(At(shown, 51, 50), Color(0xFF0000));
     QCOMPARE(At(shown, 54, 50), Color(0x000000));
+    QCOMPARE(At(shown, 58, 50), Color(0xFFFFFF));
+    QVERIFY(winMAIN::instance()->timer_LASSO->Tick());
+    shown = Shown();
+    QCOMPARE(At(shown, 51, 50), Color(0x000000));
+    QCOMPARE(At(shown, 54, 50), Color(0xFFFFFF));
     QCOMPARE(At(shown, 58, 50), Color(0xFFFFFF));
   }
 

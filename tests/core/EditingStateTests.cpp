@@ -194,10 +194,11 @@ class EditingStateTests : public FixtureTest {
   void marchingAntsTick() {
     winMAIN* w = winMAIN::instance();
     Lasso_State = false;
-    w->timer_LASSO_Action();
+    QVERIFY(w->timer_LASSO->Tick());
     QVERIFY(Lasso_State);
     QCOMPARE(Marching_Ants, 4);
-    w->timer_LASSO_Action();
+    QVERIFY(w->timer_LASSO->Tick());
+    QVERIFY(!Lasso_State);
     QCOMPARE(Marching_Ants, 0);
   }
 

@@ -292,9 +292,17 @@ class LayoutTests : public FixtureTest {
     QCOMPARE(Place(Main()->statusbar), QRect(0, 676, 1048 + 137, 24));
     QCOMPARE(Place(Main()->canvas_BG), QRect(80, 57, 1200 - 80, 700 - 24 - 57));
     QCOMPARE(Main()->gbColors->width(), 1200 - 82 - 4);
-    // The resized event comes once the size has settled, and makes the checkerboard for it.
+    // The resized event comes once the size has settled, 150 ms after the last change, and makes the
+    // checkerboard for it.
     QVERIFY(!canvas_transparent);
-    QTRY_VERIFY(canvas_transparent);
+    Platform::Timer* settled = Platform::Timer::Find(QStringLiteral("resizeDone"));
+    QVERIFY(settled && settled->isActive() && settled->isSingleShot());
+    QCOMPARE(settled->interval(), 150);
+    QCoreApplication::processEvents();
+    QVERIFY(!canvas_transparent);
+    QVERIFY(settled->Tick());
+    QVERIFY(canvas_transparent);
+    QVERIFY(!settled->isActive());
     // The window cannot be made smaller than its minimum.
     Main()->resize(200, 100);
     Main()->layout()->activate();

@@ -512,7 +512,7 @@ class StatusBarTests : public FixtureTest {
     QVERIFY(Main()->timer_HELPTAG->isActive());
     const QPoint place = w->mapTo(Main()->centralWidget(), QPoint(0, 0));
     QCOMPARE(Main()->myHelpTag->pos(), place - QPoint(0, 20));
-    Main()->timer_HELPTAG_Action();
+    QVERIFY(Main()->timer_HELPTAG->Tick());
     QVERIFY(Main()->myHelpTag->isVisible());
     // Moving over the control hides the tag.
     HoverAt(w, QPoint(4, 4));

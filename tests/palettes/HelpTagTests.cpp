@@ -1,4 +1,4 @@
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "app/modOptions.h"
@@ -22,11 +22,8 @@ Platform::Graphics Measure() {
   return g;
 }
 
-void Fire_Timer() {
-  QVERIFY(Main()->timer_HELPTAG->isActive());
-  Main()->timer_HELPTAG->stop();
-  Main()->timer_HELPTAG_Action();
-}
+// The help tag timer's tick (it is running).
+void Fire_Timer() { QVERIFY(Main()->timer_HELPTAG->Tick()); }
 }  // namespace
 
 class HelpTagTests : public FixtureTest {
@@ -34,12 +31,17 @@ class HelpTagTests : public FixtureTest {
  private slots:
   void aHelpTagShowsASecondAfterTheRequest() {
     modOptions::option_HelpTags = true;
-    QElapsedTimer clock;
-    clock.start();
     Main()->Set_myHelpTag(true, 30, 40, QStringLiteral("Set Magnification Level"));
     QVERIFY(!Showing());
-    QTRY_VERIFY_WITH_TIMEOUT(Showing(), 2000);
-    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    // The request starts the one-second timer; events meanwhile leave the tag hidden, its tick shows it.
+    Platform::Timer* timer = Main()->timer_HELPTAG;
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isSingleShot());
+    QCoreApplication::processEvents();
+    QVERIFY(!Showing());
+    QVERIFY(timer->Tick());
+    QVERIFY(Showing());
     QCOMPARE(Tag()->pos(), QPoint(30, 40));
     QCOMPARE(modMAIN::HelpTag_Text, QStringLiteral("Set Magnification Level"));
     QVERIFY(modMAIN::HelpTag_Mode);

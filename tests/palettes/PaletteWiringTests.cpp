@@ -98,7 +98,7 @@ class PaletteWiringTests : public FixtureTest {
     QCOMPARE(HelpTag_Text, QStringLiteral("Opaque White\rClick=ForeColor, RightClick=BackColor"));
     QCOMPARE(Main()->myHelpTag->pos(), colours->mapTo(Main()->myHelpTag->parentWidget(), QPoint(402, 19)));
     QVERIFY(Main()->timer_HELPTAG->isActive());
-    Main()->timer_HELPTAG_Action();
+    QVERIFY(Main()->timer_HELPTAG->Tick());
     QVERIFY(Main()->myHelpTag->isVisible());
     // A press on the pattern palette hides it.
     QTest::mouseClick(Main()->classPATTERNS1, Qt::LeftButton, {}, QPoint(20, 20));

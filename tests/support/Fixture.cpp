@@ -18,9 +18,11 @@
 #include "gradients/modGRADIENT.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/modSHAPES.h"
+#include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/ImageConverter.h"
 #include "platform/SpellCheck.h"
+#include "platform/Timer.h"
 
 namespace Fixture {
 
@@ -37,7 +39,27 @@ int& Counter() {
   static int n = 0;
   return n;
 }
+bool errorWindowExpected = false;
 }  // namespace
+
+void GuardTheRun() {
+  Platform::Timer::Hold(true);
+  // The Error window as the program has it, for the tests that expect it.
+  static const auto errorWindow = Platform::Application::UnhandledException;
+  Platform::Application::UnhandledException = [](const Platform::RuntimeException& e) {
+    if (errorWindowExpected && errorWindow) {
+      errorWindow(e);
+      return;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("A failure escaped a handler and would show the Error window: %1\nStack:\n%2")
+                                .arg(QString::fromLocal8Bit(e.what()), e.Stack())),
+                 __FILE__, __LINE__);
+  };
+}
+
+void ExpectErrorWindow() { errorWindowExpected = true; }
+
+void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 void SetRoot(const QString& path) { Root() = path; }
 
@@ -67,6 +89,9 @@ QString SettingsFolder() {
 
 void Begin() {
   UseFreshHome();
+  // Every test starts with the timers held still; a test steps them itself.
+  Platform::Timer::Hold(true);
+  errorWindowExpected = false;
   Platform::Environment::ResetOverrides();
   Platform::SpellChecker::OverrideLanguages(std::nullopt);
   Platform::Environment::ResetBeepCount();

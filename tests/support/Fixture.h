@@ -26,6 +26,20 @@ void Begin();
 // Starts the program again as from its launch (every window made anew, every global at its start
 // value), with the documents handed over at launch; the home and settings folder stay.
 void StartProgram(const QStringList& documents = {});
+// The test program's guards, set once before the first test: the program's timers held still, and a
+// failure that would reach the Error window failing the running test at once with its message.
+void GuardTheRun();
+// The test drives the Error window itself: until the test ends, failures that escape a handler show it
+// as they do in the program.
+void ExpectErrorWindow();
+// The limit of a wait for an event that is sure to come (a child program's end, a reply over the
+// loopback connection): far beyond what any machine takes, there only so that an event that never
+// comes fails the test instead of stopping the run.
+constexpr int kEventLimitMs = 60000;
+// Deletes the objects whose deletion was deferred until control returns to the event loop (windows
+// that closed), as the loop does.
+void DeleteDeferred();
+
 // After each test: the problems found (unexpected or unanswered modal waits, failed checks); empty when
 // all is well.
 QString End();
