@@ -156,7 +156,9 @@ class Text2PlacementTests : public FixtureTest {
     QPointer<winTEXT2> first(w);
     QTest::keyClicks(w->inpText, QStringLiteral("Hi"));
     QTest::mouseClick(w->bbAngle[1], Qt::LeftButton);
-    // The user has dragged the box to (50, 60).
+    // The user has moved the window, and dragged the box to (50, 60).
+    w->move(w->pos() + QPoint(-37, 21));
+    const QPoint place = w->geometry().topLeft();
     const QRect box(50, 60, img_lasso->Width(), img_lasso->Height());
     img_lasso->set_Top_Left(Point_of(box.x(), box.y()));
     img_lasso->set_Bot_Right(Point_of(box.x() + box.width(), box.y() + box.height()));
@@ -169,10 +171,13 @@ class Text2PlacementTests : public FixtureTest {
     QVERIFY(!ink.isEmpty());
     QVERIFY2(std::abs(ink.center().x() - box.center().x()) <= 2 && std::abs(ink.center().y() - box.center().y()) <= 3,
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
-    // A new window on the same text, the old one gone once its button's handler has returned.
+    // The old window goes once its button's handler has returned; a new one on the same text shows where
+    // the old one was left.
+    Fixture::DeleteDeferred();
+    QVERIFY(first.isNull());
     winTEXT2* again = winTEXT2::existing();
-    QVERIFY(again && again != w && again->isVisible());
-    QTRY_VERIFY(first.isNull());
+    QVERIFY(again && again->isVisible());
+    QCOMPARE(again->geometry().topLeft(), place);
     QCOMPARE(Windows(), 1);
     QCOMPARE(again->inpText->selectedText(), QStringLiteral("Hi"));
     QCOMPARE(again->slide_Rotate->Get_Value(), -45.f);
