@@ -26,7 +26,8 @@ bool UsableAddress(const QUrl& url) {
 int HTTPSocket::DownloadIdleTimeout() { return IdleTimeout(); }
 void HTTPSocket::SetDownloadIdleTimeout(int ms) { IdleTimeout() = ms; }
 
-HTTPSocket::HTTPSocket() : manager_(new QNetworkAccessManager(this)), idle_(new QTimer(this)) {
+HTTPSocket::HTTPSocket()
+    : manager_(new QNetworkAccessManager(this)), idle_(new Timer(this, QStringLiteral("HTTPSocket.idle"))) {
   idle_->setSingleShot(true);
   connect(idle_, &QTimer::timeout, this, [this] {
     timedOut_ = true;
@@ -42,7 +43,7 @@ QString HTTPSocket::Get(const QString& url, int timeoutSeconds, qint64 maxBytes)
   QNetworkReply* reply = manager_->get(QNetworkRequest(address));
   bool tooBig = false;
   QEventLoop loop;
-  QTimer timer;
+  Timer timer(nullptr, QStringLiteral("HTTPSocket.answer"));
   timer.setSingleShot(true);
   connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "platform/FolderItem.h"
+#include "platform/Timer.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
-class QTimer;
 
 namespace Platform {
 
@@ -71,7 +71,8 @@ class HTTPSocket : public QObject {
   QNetworkAccessManager* manager_ = nullptr;
   QNetworkReply* download_ = nullptr;
   std::unique_ptr<QSaveFile> file_;
-  QTimer* idle_ = nullptr;
+  // Runs while a download runs: "HTTPSocket.idle".
+  Timer* idle_ = nullptr;
   QString downloadUrl_;
   FolderItemPtr target_;
   qint64 written_ = 0;

@@ -1,12 +1,14 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 that the tests start themselves: it answers each path with a status
-// and a body, keeps quiet on request, and remembers the paths asked for.
+// and a body, keeps quiet on request, and remembers the paths asked for. A test may act on each request
+// as it arrives, and learn when a stalling answer has gone out.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 
 class LoopbackServer {
@@ -36,11 +38,19 @@ class LoopbackServer {
   }
   // Stops listening: later connections are refused.
   void Refuse() { server_.close(); }
+  // Closes every connection still open.
+  void HangUp() {
+    for (QTcpSocket* s : server_.findChildren<QTcpSocket*>()) s->abort();
+  }
 
   // The address without a scheme, as the Website setting holds it.
   QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
   quint16 Port() const { return port_; }
   const QStringList& Requests() const { return requests_; }
+  // Called with the path of each request as it arrives, before the answer goes out.
+  std::function<void(const QString& path)> Requested;
+  // Whether a stalling answer's first half has been written out whole.
+  bool Stalled() const { return stalled_; }
 
  private:
   void Accept(QTcpSocket* s) {
@@ -53,6 +63,7 @@ class LoopbackServer {
       buffer->clear();
       const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QString();
       requests_ << path;
+      if (Requested) Requested(path);
       Answer a;
       if (answers_.contains(path)) a = answers_[path];
       else a.status = 404, a.body = "Not Found";
@@ -65,6 +76,9 @@ class LoopbackServer {
         return;
       }
       if (a.stall) {
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s] {
+          if (s->bytesToWrite() == 0) stalled_ = true;
+        });
         s->write(head + a.body.left(a.body.size() / 2));
         return;
       }
@@ -77,4 +91,5 @@ class LoopbackServer {
   quint16 port_ = 0;
   QMap<QString, Answer> answers_;
   QStringList requests_;
+  bool stalled_ = false;
 };

@@ -1,11 +1,9 @@
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -15,6 +13,7 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 #include "platform/FolderItem.h"
+#include "platform/Timer.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 #include "LoopbackServer.h"
@@ -199,7 +198,9 @@ class UpdateCheckTests : public FixtureTest {
                                         "file is in DMG format."),
                          QStringLiteral("View Release Notes"), kUpdateButtons);
     Check_for_Update(true);
-    QTest::qWait(200);
+    // No download runs: a running one keeps its connection's idle timer going.
+    const Platform::Timer* idle = Platform::Timer::Find(QStringLiteral("HTTPSocket.idle"));
+    QVERIFY(!idle || !idle->isActive());
     QCOMPARE(server->Requests(), QStringList{kVersionPath});
     QVERIFY(DesktopEntries().isEmpty());
     QVERIFY(winMAIN::existing()->isVisible());
@@ -231,8 +232,8 @@ class UpdateCheckTests : public FixtureTest {
     Check_for_Update(manual);
   }
 
-  // A site that never answers: the check gives up after 4 seconds; the program goes on handling events
-  // meanwhile, and a check asked for while it waits does nothing.
+  // A site that never answers: the check gives up when its 4-second time-out passes; the program goes
+  // on handling events meanwhile, and a check asked for while it waits does nothing.
   void silentSiteTimesOutAndCannotBeReentered() {
     Site("2.6 20091231");
     LoopbackServer::Answer silent;
@@ -241,22 +242,29 @@ class UpdateCheckTests : public FixtureTest {
     Fixture::ExpectAlert(QStringLiteral("Unable to connect to remote server"),
                          QStringLiteral("In order to obtain current version information\n") + VersionAddress(),
                          QStringLiteral("Ok"));
-    bool nestedReturned = false;
-    qint64 nestedTook = -1;
-    QTimer::singleShot(300, [&] {
-      QElapsedTimer t;
-      t.start();
+    bool nestedReturned = false, timedOut = false;
+    int requestsAfterNested = -1, timeOut = -1;
+    server->Requested = [&](const QString&) {
+      // A request of a check that should not have started: its own time-out passes at once.
+      if (server->Requests().size() > 1) {
+        if (Platform::Timer* t = Platform::Timer::Find(QStringLiteral("HTTPSocket.answer"))) t->Tick();
+        return;
+      }
+      // The site has the request and keeps quiet; the check waits, handling events, and this is one.
       Check_for_Update(true);
-      nestedTook = t.elapsed();
       nestedReturned = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
+      requestsAfterNested = int(server->Requests().size());
+      Platform::Timer* answer = Platform::Timer::Find(QStringLiteral("HTTPSocket.answer"));
+      if (answer) timeOut = answer->interval();
+      timedOut = answer && answer->Tick();
+      // Without a running time-out the wait would never end: the site hangs up instead.
+      if (!timedOut) server->HangUp();
+    };
     Check_for_Update(true);
-    const qint64 took = clock.elapsed();
-    QVERIFY2(took >= 3800 && took < 8000, qPrintable(QString::number(took)));
+    QVERIFY(timedOut);
     QVERIFY(nestedReturned);
-    QVERIFY(nestedTook < 500);
+    QCOMPARE(requestsAfterNested, 1);
+    QCOMPARE(timeOut, 4000);
     QCOMPARE(server->Requests(), QStringList{kVersionPath});
   }
 
@@ -293,7 +301,7 @@ class UpdateCheckTests : public FixtureTest {
                          QStringLiteral("Download version 2.6"), kUpdateButtons);
     Check_for_Update(true);
     QCOMPARE(Fixture::ReadFile(target), QByteArray("old version"));
-    QTRY_COMPARE(opened, QStringList{target});
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, Fixture::kEventLimitMs);
     QCOMPARE(Fixture::ReadFile(target), QByteArray("new version"));
     QCOMPARE(DesktopEntries(), QStringList{fileName});
     QCOMPARE(server->Requests(), (QStringList{kVersionPath, QStringLiteral("/pixmura/") + fileName}));
@@ -320,7 +328,8 @@ class UpdateCheckTests : public FixtureTest {
     if (failure == QLatin1String("404")) answer.status = 404;
     if (failure == QLatin1String("500")) answer.status = 500;
     if (failure == QLatin1String("empty")) answer.body.clear();
-    if (failure == QLatin1String("stall")) {
+    const bool stall = failure == QLatin1String("stall");
+    if (stall) {
       answer.stall = true;
       Platform::HTTPSocket::SetDownloadIdleTimeout(500);
     }
@@ -337,7 +346,16 @@ class UpdateCheckTests : public FixtureTest {
     Fixture::ExpectAlert(QStringLiteral("An Error occurred [#") + code + QLatin1Char(']'), kErrorExplanation,
                          QStringLiteral("OK"), {QStringLiteral("OK")});
     Check_for_Update(true);
-    QTRY_COMPARE(Platform::ModalHost::Pending(), 0);
+    if (stall) {
+      // Half the file has gone out and nothing more comes: the idle time-out passes.
+      QTRY_VERIFY_WITH_TIMEOUT(server->Stalled(), Fixture::kEventLimitMs);
+      Platform::Timer* idle = Platform::Timer::Find(QStringLiteral("HTTPSocket.idle"));
+      QVERIFY(idle && idle->isActive());
+      QCOMPARE(idle->interval(), 500);
+      QCOMPARE(Platform::ModalHost::Pending(), 1);
+      QVERIFY(idle->Tick());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Platform::ModalHost::Pending(), 0, Fixture::kEventLimitMs);
     QCOMPARE(Platform::ModalHost::History().back().icon, QStringLiteral("caution"));
     QVERIFY(Platform::ModalHost::History().back().sheet);
     QCOMPARE(DesktopEntries(), before);
@@ -364,7 +382,7 @@ class UpdateCheckTests : public FixtureTest {
         return QStringLiteral("OK");
       });
       Check_for_Update(true);
-      QTRY_COMPARE(Platform::ModalHost::Pending(), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(Platform::ModalHost::Pending(), 0, Fixture::kEventLimitMs);
       QVERIFY2(error.startsWith(QLatin1String("An Error occurred [#")), qPrintable(error));
       QCOMPARE(DesktopEntries(), before);
       QCOMPARE(Fixture::ReadFile(Desktop() + QStringLiteral("/pixmura.dmg")), QByteArray("old version"));
@@ -375,7 +393,7 @@ class UpdateCheckTests : public FixtureTest {
     server->Serve(QStringLiteral("/pixmura/pixmura.dmg"), answer);
     Platform::ModalHost::Enqueue([](Platform::ModalRequest&) -> QVariant { return QStringLiteral("Download version 2.6"); });
     Check_for_Update(true);
-    QTRY_COMPARE(opened.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, Fixture::kEventLimitMs);
     QCOMPARE(Fixture::ReadFile(Desktop() + QStringLiteral("/pixmura.dmg")), answer.body);
   }
 
