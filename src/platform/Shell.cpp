@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QProcess>
-#include <QTimer>
 #include <algorithm>
 #include <QStandardPaths>
 
 #include "platform/Environment.h"
+#include "platform/Timer.h"
 
 namespace Platform {
 
@@ -51,7 +51,7 @@ ShellResult Shell::ExecuteWhileRepainting(const QString& program, const QStringL
     proc.setProcessEnvironment(env);
   }
   QEventLoop loop;
-  QTimer timer;
+  Timer timer(nullptr, QStringLiteral("Shell.timeLimit"));
   timer.setSingleShot(true);
   QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&proc, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {

@@ -1,7 +1,7 @@
 // The outside converter as it can fail: half files, hangs, names it would read as patterns, several
 // pages; and saves through links and onto read-only files in every format.
-#include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +15,7 @@
 #include "platform/Environment.h"
 #include "platform/PictureIO.h"
 #include "platform/Shell.h"
+#include "platform/Timer.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
@@ -35,6 +36,28 @@ const QString kHalfFileConverter = QStringLiteral(
 
 // A converter that hangs.
 const QString kSleepingConverter = QStringLiteral("exec sleep 20");
+
+// Looks into each run of the converter from inside the program's wait for it: `during` is called on
+// every pass of the event loop while a run waits, with the run's time-limit timer and whether this is
+// the run's first pass. A zero-interval timer drives it, never the clock.
+class RunWatch {
+ public:
+  explicit RunWatch(std::function<void(Platform::Timer* limit, bool first)> during) {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this, during] {
+      Platform::Timer* limit = Platform::Timer::Find(QStringLiteral("Shell.timeLimit"));
+      if (!limit || !limit->isActive()) return;
+      const bool first = limit != run_.data();
+      run_ = limit;
+      during(limit, first);
+    });
+    poll_.start();
+  }
+
+ private:
+  QTimer poll_;
+  QPointer<Platform::Timer> run_;
+};
 
 // A message box whose message starts with the text; pressed "Ok". The message shown is kept.
 void ExpectError(const QString& start, QString* shown = nullptr) {
@@ -122,8 +145,8 @@ class ConverterTests : public FixtureTest {
     QCOMPARE(TemporaryFiles(), QStringList());
   }
 
-  // A converter that hangs is stopped after the time-out (shortened here to 0.6 s) with the message;
-  // meanwhile the busy cursor shows and windows repaint.
+  // A converter that hangs is stopped when the time-out (shortened here to 0.6 s) passes, with the
+  // message; meanwhile the busy cursor shows and windows repaint.
   void hangingConverterWhileSaving() {
     const QString path = Fixture::WriteFile(QStringLiteral("docs/slow.gif"), "old");
     OpenAndChange(path);
@@ -132,21 +155,27 @@ class ConverterTests : public FixtureTest {
     PaintCounter counter;
     counter.resize(40, 40);
     counter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&counter));
+    QVERIFY(QTest::qWaitForWindowExposed(&counter, Fixture::kEventLimitMs));
     QCoreApplication::processEvents();
-    int paintsBefore = -1, paintsDuring = -1;
+    int paintsBefore = -1, paintsDuring = -1, limitMs = -1, passes = 0;
     bool busyDuring = false;
-    QTimer::singleShot(100, [&] {
-      busyDuring = Platform::Environment::BusyCursor();
-      paintsBefore = counter.paints;
-      counter.update();
+    RunWatch watch([&](Platform::Timer* limit, bool first) {
+      if (first) {
+        limitMs = limit->interval();
+        busyDuring = Platform::Environment::BusyCursor();
+        paintsBefore = counter.paints;
+        counter.update();
+        return;
+      }
+      // The repaint comes within a pass or two; a window that never repaints lets the time pass after
+      // many passes all the same.
+      if (counter.paints == paintsBefore && ++passes < 100000) return;
+      paintsDuring = counter.paints;
+      limit->Tick();
     });
-    QTimer::singleShot(400, [&] { paintsDuring = counter.paints; });
     ExpectError(QStringLiteral("ERROR^The picture could not be saved as 'slow.gif'.^The converter did not finish in time."));
-    QElapsedTimer t;
-    t.start();
     winMAIN::instance()->_menu_Save_Action();
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(limitMs, 600);
     QVERIFY(busyDuring);
     QVERIFY(paintsBefore >= 0);
     QVERIFY2(paintsDuring > paintsBefore, qPrintable(QStringLiteral("%1 %2").arg(paintsBefore).arg(paintsDuring)));
@@ -164,27 +193,44 @@ class ConverterTests : public FixtureTest {
     const QImage before = Shown();
     Fixture::ExpectAlert(QStringLiteral("The selected file 'slow.tiff'"), QStringLiteral("The converter did not finish in time."),
                          QStringLiteral("OK"), {QStringLiteral("OK")});
-    QElapsedTimer t;
-    t.start();
+    QList<int> limits;
+    RunWatch watch([&](Platform::Timer* limit, bool) {
+      limits << limit->interval();
+      limit->Tick();
+    });
     QVERIFY(!Open_File(Item(path)));
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    // The first run, which reads the size alone, has the time-out of no pixels and is stopped.
+    QCOMPARE(limits, QList<int>{600});
     QCOMPARE(Compare(Shown(), before), QString());
     QVERIFY(!image_FolderObject);
     QCOMPARE(TemporaryFiles(), QStringList());
   }
 
   // A small file of a large picture: 4000 x 1000 pixels of one colour, a few kilobytes of TIFF. With the
-  // time-out shortened to 1 s and 1 s per started million pixels, and a converter that takes 2.5 s
-  // more than it needs, the picture has 5 s, not the 2 s its bytes would give, and opens.
+  // time-out shortened to 1 s and 1 s per started million pixels, the conversion has 5 s, not the 2 s
+  // its bytes would give, and the picture opens. The stand-in converts only once the test has seen the
+  // time-out of its run.
   void timeOutFollowsThePicturesPixels() {
     const QString path = Fixture::Home() + QStringLiteral("/wide.tiff");
     const QImage wide = Flat(4000, 1000, qRgb(30, 140, 220));
     WriteTiff(path, wide);
     QVERIFY2(QFileInfo(path).size() < 1000000, qPrintable(QString::number(QFileInfo(path).size())));
+    const QString go = Fixture::Home() + QStringLiteral("/go");
     Fixture::StandInTool(QStringLiteral("convert"),
-                         QStringLiteral("case \"$1\" in -ping) exec convert \"$@\";; esac\nsleep 2.5\nexec convert \"$@\""));
+                         QStringLiteral("case \"$1\" in -ping) exec convert \"$@\";; esac\n"
+                                        "for i in $(seq 1 6000); do [ -e '%1' ] && break; sleep 0.01; done\n"
+                                        "exec convert \"$@\"").arg(go));
     Platform::ImageConverter::SetTimeoutRule(1000, 1000);
+    QList<int> limits;
+    RunWatch watch([&](Platform::Timer* limit, bool first) {
+      if (!first) return;
+      // The size is read first, with the time-out of no pixels, if the watch sees that quick run at all.
+      if (limit->interval() == 1000) return;
+      limits << limit->interval();
+      Fixture::WriteFile(QStringLiteral("go"), QByteArray());
+    });
     QVERIFY(Open_File(Item(path)));
+    QCOMPARE(limits, QList<int>{5000});
     QCOMPARE(Compare(Shown(), wide), QString());
     QCOMPARE(TemporaryFiles(), QStringList());
   }
@@ -206,7 +252,7 @@ class ConverterTests : public FixtureTest {
     Fixture::StandInTool(QStringLiteral("convert"),
                          QStringLiteral("case \"$1\" in -ping) exec convert \"$@\";; esac\n"
                                         "convert \"$@\" &\n"
-                                        "for i in $(seq 1 1000); do\n"
+                                        "for i in $(seq 1 6000); do\n"
                                         "  if [ -n \"$(find '%1' -name 'magick-*' | head -n 1)\" ]; then : > '%2'; break; fi\n"
                                         "  sleep 0.01\n"
                                         "done\n"
