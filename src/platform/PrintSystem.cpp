@@ -1,6 +1,5 @@
 #include "platform/PrintSystem.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -9,6 +8,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <cups/cups.h>
 #include <functional>
 #include <memory>
@@ -18,6 +18,7 @@
 
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
+#include "platform/Timer.h"
 
 namespace Platform {
 
@@ -45,6 +46,8 @@ struct Conversation {
   bool abandoned = false;
   int cancel = 0;      // stops a connection still being made
   QString server;      // the printing system's address, as the thread found it
+  bool addressed = false;  // the thread has found the address
+  std::condition_variable found;
   QString answer;
   std::atomic<bool> done{false};
 };
@@ -79,7 +82,9 @@ Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> don
       // A local socket's path, or a host and the port the program asks there.
       const QString server = QString::fromUtf8(cupsServer());
       c->server = server.startsWith(QLatin1Char('/')) ? server : QStringLiteral("%1:%2").arg(server).arg(ippPort());
+      c->addressed = true;
     }
+    c->found.notify_all();
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, wait, &c->cancel);
     if (!http) {
       const char* why = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : nullptr;
@@ -101,14 +106,23 @@ Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> don
     c->done = true;
   }).detach();
 
-  const QDeadlineTimer deadline(wait);
+  // Finding the address reads the settings alone, at once; the wait starts once it is known, so that
+  // the message names the printing system however short the wait.
+  {
+    std::unique_lock<std::mutex> hold(c->lock);
+    c->found.wait(hold, [&c] { return c->addressed; });
+  }
   if (!c->done) {
     const bool wasBusy = Environment::BusyCursor();
     Environment::SetBusyCursor(true);
     QEventLoop loop;
+    Timer limit(nullptr, QStringLiteral("PrintSystem.wait"));
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(wait);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (c->done || deadline.hasExpired()) loop.quit();
+      if (c->done) loop.quit();
     });
     poll.start(10);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

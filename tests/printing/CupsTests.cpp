@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 
 #include "app/modOptions.h"
@@ -221,15 +222,26 @@ class CupsTests : public FixtureTest {
       ~Going_On() { ::kill(pid, SIGCONT); }
     } going_on{scheduler};
     Platform::Environment::OverridePrintSystemWait(1000);
-    Answer_Print(QString(), true, [scheduler](QPrinter*) { ::kill(scheduler, SIGSTOP); });
+    bool stopped = false;
+    Answer_Print(QString(), true, [scheduler, &stopped](QPrinter*) { stopped = ::kill(scheduler, SIGSTOP) == 0; });
+    // Once the scheduler is stopped, a wait for it runs out: the wait's timer gets its tick on a pass of
+    // the wait's event loop.
+    int waitMs = -1;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+      Platform::Timer* wait = Platform::Timer::Find(QStringLiteral("PrintSystem.wait"));
+      if (!stopped || !wait || !wait->isActive()) return;
+      if (waitMs < 0) waitMs = wait->interval();
+      wait->Tick();
+    });
+    pass.start();
     Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^The printing system at \u201C%1\u201D "
                                              "did not answer within 1 second.")
                                   .arg(qEnvironmentVariable("CUPS_SERVER")),
                               QStringLiteral("Ok"));
-    QElapsedTimer took;
-    took.start();
     QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
-    QVERIFY2(took.elapsed() < 3500, qPrintable(QStringLiteral("took %1 ms").arg(took.elapsed())));
+    QCOMPARE(waitMs, 1000);
   }
 };
 

@@ -102,18 +102,18 @@ class Stalling_Server {
   std::thread thread_;
 };
 
-// What the main window went through while a command waited: whether a timer of the program ran
-// meanwhile and the busy cursor showed then, and how often the window painted itself.
+// What the main window went through while a command waited for the printing system: whether a timer
+// ran meanwhile (this watch's own, of zero interval, on every pass of the wait's event loop) and the
+// busy cursor showed then, and how often the window painted itself after it was asked to. Once the
+// printing system has been asked and the window has repainted, the wait runs out: the watch gives the
+// wait's timer its tick. Nothing here waits on the clock but a limit for events that never come.
 class Watch : public QObject {
  public:
-  Watch() {
+  explicit Watch(const Stalling_Server& server) : server_(server) {
     winMAIN::instance()->installEventFilter(this);
-    // Some time into the wait the window is asked to repaint.
-    QTimer::singleShot(150, this, [this] {
-      ran = inside;
-      busy = Platform::Environment::BusyCursor();
-      winMAIN::instance()->update();
-    });
+    poll_.setInterval(0);
+    connect(&poll_, &QTimer::timeout, this, [this] { Pass(); });
+    poll_.start();
   }
   ~Watch() override { winMAIN::instance()->removeEventFilter(this); }
   bool eventFilter(QObject*, QEvent* e) override {
@@ -124,6 +124,29 @@ class Watch : public QObject {
   bool ran = false;
   bool busy = false;
   int paints = 0;
+  int waitMs = -1;  // the wait's length
+  bool ended = false;  // the wait ran out on the tick
+
+ private:
+  void Pass() {
+    Platform::Timer* wait = Platform::Timer::Find(QStringLiteral("PrintSystem.wait"));
+    if (!inside || !wait || !wait->isActive() || ended) return;
+    if (!ran) {
+      ran = true;
+      busy = Platform::Environment::BusyCursor();
+      waitMs = wait->interval();
+      paints = 0;
+      winMAIN::instance()->update();
+      since_.start();
+      return;
+    }
+    if ((paints == 0 || server_.Connections() == 0) && since_.elapsed() < Fixture::kEventLimitMs) return;
+    ended = wait->Tick();
+  }
+
+  const Stalling_Server& server_;
+  QTimer poll_;
+  QElapsedTimer since_;
 };
 
 QString Did_Not_Answer(const Stalling_Server& server) {
@@ -153,14 +176,12 @@ class SilentPrintSystemTests : public FixtureTest {
     Platform::Environment::OverridePrintSystemWait(kWaitMs);
     Two_Colour_Picture(40, 20);
     winMAIN::instance()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(winMAIN::instance()));
+    QVERIFY(QTest::qWaitForWindowExposed(winMAIN::instance(), Fixture::kEventLimitMs));
 
-    Watch watch;
-    QElapsedTimer took;
+    Watch watch(server);
     if (command == QLatin1String("print")) {
       Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^") + Did_Not_Answer(server),
                                 QStringLiteral("Ok"));
-      took.start();
       watch.inside = true;
       QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
       watch.inside = false;
@@ -169,7 +190,6 @@ class SilentPrintSystemTests : public FixtureTest {
         Fixture::ExpectMessageBox(QStringLiteral("ERROR^The page setup could not be opened.^") + Did_Not_Answer(server),
                                   QStringLiteral("Ok"));
         const QString before = Printer_SetupString;
-        took.start();
         watch.inside = true;
         QTest::mouseClick(static_cast<winPRINTER*>(d)->pbAdvanced, Qt::LeftButton);
         watch.inside = false;
@@ -177,10 +197,11 @@ class SilentPrintSystemTests : public FixtureTest {
       }, QStringLiteral("OK"));
       QVERIFY(!winMAIN::instance()->Handle_Menu(QStringLiteral("menu_PageSetup"), 0));
     }
-    const qint64 ms = took.elapsed();
     QVERIFY2(server.Connections() > 0, "the program never asked the printing system");
-    QVERIFY2(ms >= kWaitMs && ms < kWaitMs + 2500, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
     QVERIFY2(watch.ran, "no timer ran while the command waited");
+    // The command ended when its wait ran out, and not before.
+    QCOMPARE(watch.waitMs, kWaitMs);
+    QVERIFY(watch.ended);
     QVERIFY(watch.busy);
     QVERIFY2(watch.paints > 0, "the window did not repaint while the command waited");
     QVERIFY(!Platform::Environment::BusyCursor());
