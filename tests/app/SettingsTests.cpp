@@ -293,10 +293,9 @@ class SettingsTests : public FixtureTest {
 
   // The shapes are read from the keys the file holds: a huge count costs nothing.
   void hugeShapeCountDoesNotLoop() {
-    QElapsedTimer t;
-    t.start();
+    const qint64 start = Fixture::CpuMs();
     StartWith(QStringLiteral("[Shapes]\nCount=2147483647\nShape2147483647=Far;1,1\nShape0=Zero;0,0\nShape01=Padded;0,0\n"));
-    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(Fixture::CpuMs() - start < 5000);
     QCOMPARE(modSHAPES::Shape_List.size(), size_t(21));
     QCOMPARE(modSHAPES::Shape_List[20], QStringLiteral("Far;1,1"));
     StartWith(QStringLiteral("[Shapes]\nCount=-4\nShape1=Neg;0,0\n"));
@@ -365,12 +364,12 @@ class SettingsTests : public FixtureTest {
       return text;
     };
     StartWith(config(1000));
-    QElapsedTimer t;
-    t.start();
+    // Processor time, which other programs on a busy machine do not swell.
+    const qint64 start = Fixture::CpuMs();
     StartWith(config(10000));
-    const qint64 few = t.restart();
+    const qint64 between = Fixture::CpuMs();
     StartWith(config(100000));
-    const qint64 many = t.elapsed();
+    const qint64 few = between - start, many = Fixture::CpuMs() - between;
     // Linear is about 10 times, a merge that looks through the list for every shape about 100 times; the
     // margin lets a busy machine pass without letting the quadratic merge through.
     QVERIFY2(many < 40 * few + 5000,

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -199,8 +198,7 @@ class GradientFileTests : public FixtureTest {
                  "0,2147483647,2147483647\n-2147483648:&h000000\n2147483647:&hFFFFFF\n");
     modGRADIENT::Get_Gradient_Path(QStringLiteral("Far"));
     QVERIFY(modGRADIENT::Load_Gradient(false));
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Fixture::CpuMs();
     auto pic = Fixture::Filled(300, 200, 0x123456);
     for (int style : {0, 1, 2}) {
       modGRADIENT::Gradient_style = style;
@@ -210,7 +208,8 @@ class GradientFileTests : public FixtureTest {
       for (int y = 0; y < 200; y += 199)
         for (int x = 0; x < 300; x += 299) QCOMPARE(pic->Pixel(x, y), Platform::Color(0x7F7F7F));
     }
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const qint64 ms = Fixture::CpuMs() - start;
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
   }
 };
 

@@ -1,7 +1,6 @@
 // The order in which the stops are sorted: by position, with stops at equal positions in the order an
 // exchange sort leaves them (for each i, every later j with a smaller position swaps with i), and fast
 // for any number of stops.
-#include <QElapsedTimer>
 #include <QTest>
 #include <random>
 
@@ -78,10 +77,9 @@ class StopOrderTests : public FixtureTest {
     modGRADIENT::Gradient.clear();
     for (int i = 0; i < n; ++i) modGRADIENT::Add_ColorStop(50, Platform::Color(i));
     modGRADIENT::Add_ColorStop(10, Platform::Color(n));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = Fixture::CpuMs();
     modGRADIENT::Sort_Gradient();
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = Fixture::CpuMs() - start;
     QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
     QCOMPARE(modGRADIENT::Gradient.size(), size_t(n + 1));
     QCOMPARE(modGRADIENT::Gradient[0]->gColor, Platform::Color(n));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <ctime>
 
 #include "app/App.h"
 #include "app/modOptions.h"
@@ -58,6 +59,12 @@ void GuardTheRun() {
 }
 
 void ExpectErrorWindow() { errorWindowExpected = true; }
+
+qint64 CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -36,6 +36,9 @@ void ExpectErrorWindow();
 // loopback connection): far beyond what any machine takes, there only so that an event that never
 // comes fails the test instead of stopping the run.
 constexpr int kEventLimitMs = 60000;
+// The processor time this test program has used so far, in milliseconds: what a piece of work costs,
+// however busy the machine is with other programs.
+qint64 CpuMs();
 // Deletes the objects whose deletion was deferred until control returns to the event loop (windows
 // that closed), as the loop does.
 void DeleteDeferred();

@@ -1,7 +1,6 @@
 // The Add Text window of the styled text tool, driven through its controls: opening and its place, the
 // text it offers, styling, the transparency boxes, Place in its three modes and Cancel.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -180,9 +179,10 @@ class AddTextWindowTests : public FixtureTest {
     const QPointer<winTEXT> first(w);
     w->close();
     QVERIFY(!winTEXT_Open);
-    QTRY_VERIFY(!winTEXT::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winTEXT::existing());
     // The closed window is gone, so the window that opens next is a new one.
-    QTRY_VERIFY(first.isNull());
+    QVERIFY(first.isNull());
     QCOMPARE(QRect(winTEXT_Left, winTEXT_Top, winTEXT_Width, winTEXT_Height), QRect(123, 45, 650, 380));
     // The close box leaves the tool as it was: the cell opens the window again only after another tool.
     QCOMPARE(drawing_TOOL, int32_t(TOOL_STYLEDTEXT));
@@ -475,7 +475,8 @@ class AddTextWindowTests : public FixtureTest {
     QVERIFY(Dragging_Text && active_DRAG && active_TEXTMODE && active_LASSO);
     QCOMPARE(drawing_TOOL, int32_t(TOOL_GRABBER));
     QVERIFY(!winTEXT_Open);
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     QCOMPARE(int(pic_Stack.size()), 1);
     // The placed text is black in the knock-out mode; the text kept for the next opening is as typed.
     QCOMPARE(myStyledText->TextColor(0, 1), mode == 2 ? 0x000000u : 0x0000C0u);
@@ -659,10 +660,9 @@ class AddTextWindowTests : public FixtureTest {
       c.endEditBlock();
     }
     QCOMPARE(w->Area_Text().StyleRunCount(), kLines * kRunsALine);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = Fixture::CpuMs();
     Press(w->btnPLACE);
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = Fixture::CpuMs() - start;
     QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
     QCOMPARE(Dragging_Text_Mode, 0);
     QVERIFY(drag_Picture);
@@ -755,7 +755,8 @@ class AddTextWindowTests : public FixtureTest {
     // The close box of the main window, with nothing to save.
     Main()->windowHandle()->close();
     QVERIFY(!winTEXT_Open);
-    QTRY_VERIFY(!winTEXT::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winTEXT::existing());
   }
 
   // Another tool closes the window; the text tool again makes a new one.
@@ -764,7 +765,8 @@ class AddTextWindowTests : public FixtureTest {
     QVERIFY(w && winTEXT_Open);
     Main()->drawing_TOOL_SET(TOOL_LINE);
     QVERIFY(!winTEXT_Open);
-    QTRY_VERIFY(w.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(w.isNull());
     winTEXT* again = Open();
     QVERIFY(again && again->isVisible());
     QCOMPARE(drawing_TOOL, int32_t(TOOL_STYLEDTEXT));
@@ -808,7 +810,8 @@ class AddTextWindowTests : public FixtureTest {
     Type(w, {QStringLiteral("Second")});
     Press(w->cbTRANS[1]);
     Press(w->btnCANCEL);
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     QVERIFY(!winTEXT_Open);
     QCOMPARE(drawing_TOOL, int32_t(TOOL_PENCIL));
     QCOMPARE(myOriginalStyledText->Text(), QStringLiteral("First"));
@@ -820,7 +823,8 @@ class AddTextWindowTests : public FixtureTest {
     winTEXT* w = Open();
     QPointer<winTEXT> guard(w);
     QTest::keyClick(w->inpText, Qt::Key_Escape);
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     QVERIFY(!winTEXT_Open);
     QCOMPARE(drawing_TOOL, int32_t(TOOL_PENCIL));
   }
