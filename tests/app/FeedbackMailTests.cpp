@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -230,18 +229,20 @@ class FeedbackMailTests : public FixtureTest {
     QVERIFY(!QFile::exists(record));
   }
 
-  // A mail program still starting after the wait is left to run: it is not killed.
+  // A mail program still starting after the wait is left to run: it is not killed. The stand-in goes on
+  // only once the test lets it (or after a minute).
   void launchLeavesASlowProgramRunning() {
+    const QString go = Fixture::Home() + QStringLiteral("/go");
     const QString marker = Fixture::Home() + QStringLiteral("/finished");
-    const QString path = Fixture::StandInTool(QStringLiteral("slow"), QStringLiteral("sleep 1\ntouch '%1'").arg(marker));
-    QElapsedTimer clock;
-    clock.start();
+    const QString path = Fixture::StandInTool(
+        QStringLiteral("slow"),
+        QStringLiteral("for i in $(seq 1 6000); do [ -e '%1' ] && break; sleep 0.01; done\ntouch '%2'").arg(go, marker));
     const Platform::ShellResult r = Platform::Shell::Launch(path, {}, 200);
-    QVERIFY(clock.elapsed() < 900);
     QVERIFY(r.started);
     QVERIFY(r.timedOut);
     QVERIFY(!QFile::exists(marker));
-    QTRY_VERIFY(QFile::exists(marker));
+    Fixture::WriteFile(QStringLiteral("go"), QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), Fixture::kEventLimitMs);
   }
 };
 

@@ -152,7 +152,7 @@ void Walk(const QString& parent, const QList<QAction*>& actions, QStringList& ou
 winMAIN* ActiveMain() {
   winMAIN* w = winMAIN::instance();
   w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w)) qWarning("the main window did not become active");
+  if (!QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs)) qWarning("the main window did not become active");
   return w;
 }
 
@@ -341,7 +341,8 @@ class MenuTests : public FixtureTest {
     QCOMPARE(error->EditField1->toPlainText().split(QLatin1Char('\n'))[1], QStringLiteral("Type: OutOfBoundsException"));
     // Closed, it comes back new with the next failure.
     error->close();
-    QTRY_VERIFY(!ErrWin::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!ErrWin::existing());
     QTest::keyClick(ActiveMain(), Qt::Key_G, Qt::ControlModifier);
     QVERIFY(ErrWin::existing());
     QVERIFY(winMAIN::instance()->isVisible());
@@ -395,7 +396,8 @@ class MenuTests : public FixtureTest {
     about->trigger();
     QCOMPARE(winABOUT::existing(), first);
     first->close();
-    QTRY_VERIFY(!winABOUT::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winABOUT::existing());
     about->trigger();
     QVERIFY(winABOUT::existing());
   }

@@ -316,7 +316,8 @@ class StartupTests : public FixtureTest {
     answer(QStringLiteral("Don\u2019t Save"));
     App::Quit();
     QVERIFY(!w->isVisible());
-    QTRY_VERIFY(!winABOUT::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winABOUT::existing());
     QVERIFY(QFile::exists(Fixture::SettingsFolder() + QStringLiteral("/Config.INI")));
   }
 

@@ -19,12 +19,12 @@ namespace {
 QByteArray Run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
   QProcess p;
   p.start(program, args);
-  if (!p.waitForStarted(5000)) return {};
+  if (!p.waitForStarted(Fixture::kEventLimitMs)) return {};
   if (!input.isNull()) {
     p.write(input);
     p.closeWriteChannel();
   }
-  for (int i = 0; i < 200 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
+  static_cast<void>(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, Fixture::kEventLimitMs));
   if (p.state() != QProcess::NotRunning) {
     p.kill();
     p.waitForFinished();
@@ -51,12 +51,11 @@ class XClipboardTests : public FixtureTest {
       server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), QStringLiteral("1200x900x24"), QStringLiteral("-nolisten"),
                           QStringLiteral("tcp")});
-      QVERIFY(server.waitForStarted(5000));
+      QVERIFY(server.waitForStarted(Fixture::kEventLimitMs));
+      // The server writes its display number once it is ready.
       QByteArray number;
-      for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-        server.waitForReadyRead(100);
+      while (!number.contains('\n') && server.waitForReadyRead(Fixture::kEventLimitMs))
         number += server.readAllStandardOutput();
-      }
       QVERIFY2(number.contains('\n'), "the X server did not start");
       QProcess child;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,7 +83,8 @@ class XClipboardTests : public FixtureTest {
     QVERIFY(!Run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                                            QStringLiteral("image/png"), QStringLiteral("-i"), png})
                  .isNull());
-    for (int i = 0; i < 100 && QGuiApplication::clipboard()->image().isNull(); ++i) QTest::qWait(50);
+    QVERIFY2(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, Fixture::kEventLimitMs),
+             "the other program's picture never reached the clipboard");
     Main()->image_PASTE(false, nullptr);
     QVERIFY(active_DRAG);
     QCOMPARE(img_lasso->Bot_Right(), Point_of(30, 20));

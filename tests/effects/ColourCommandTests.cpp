@@ -38,7 +38,7 @@ class ColourCommandTests : public FixtureTest {
     Fixture::MarkedDocument(6, 4);
     winMAIN* w = winMAIN::instance();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs));
     QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 6; ++x) QCOMPARE(work_area->Pixel(x, y), Marker(x, y) ^ 0xFFFFFFu);

@@ -303,7 +303,7 @@ class EffectsWindowTests : public FixtureTest {
     const auto shown = work_area->CopyAtDepth(32);
     winMAIN* w = winMAIN::instance();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs));
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(Fixture::Difference(work_area, shown), QString());

@@ -20,7 +20,7 @@ W* Shown(QDialog* d) {
   if (!w) return nullptr;
   w->show();
   w->activateWindow();
-  if (!QTest::qWaitForWindowActive(w)) qWarning("the sheet did not become active");
+  if (!QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs)) qWarning("the sheet did not become active");
   return w;
 }
 

@@ -21,7 +21,7 @@ namespace {
 winGradientFiles* Shown(QDialog* d) {
   auto* w = qobject_cast<winGradientFiles*>(d);
   w->show();
-  if (!QTest::qWaitForWindowExposed(w)) qWarning("chooser not exposed");
+  if (!QTest::qWaitForWindowExposed(w, Fixture::kEventLimitMs)) qWarning("chooser not exposed");
   return w;
 }
 

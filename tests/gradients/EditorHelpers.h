@@ -20,7 +20,7 @@ inline void ExpectEditor(std::function<void(winGradient*)> drive, const QString&
         auto* w = qobject_cast<winGradient*>(d);
         QVERIFY(w);
         w->show();
-        if (!QTest::qWaitForWindowExposed(w)) qWarning("editor not exposed");
+        if (!QTest::qWaitForWindowExposed(w, Fixture::kEventLimitMs)) qWarning("editor not exposed");
         drive(w);
       },
       answer);

@@ -91,8 +91,9 @@ class ClosingTests : public FixtureTest {
     QVERIFY(!winMAIN::instance()->isVisible());
     QVERIFY(QFile::exists(SettingsFile()));
     QVERIFY(!active_THUMBNAIL);
-    QTRY_VERIFY(!winABOUT::existing());
-    QTRY_VERIFY(!winTHUMBNAIL::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winABOUT::existing());
+    QVERIFY(!winTHUMBNAIL::existing());
     QVERIFY(!img_changed);
     QVERIFY(!work_area);
     QVERIFY(pic_Stack.empty());
@@ -103,7 +104,8 @@ class ClosingTests : public FixtureTest {
     CloseBy(QStringLiteral("File > Close"));
     QVERIFY(!winMAIN::instance()->isVisible());
     QVERIFY(QFile::exists(SettingsFile()));
-    QTRY_VERIFY(!winABOUT::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winABOUT::existing());
   }
 
   void saveWritesThePictureBeforeClosing() {

@@ -262,12 +262,14 @@ class MenuCommandTests : public FixtureTest {
     QVERIFY(window() && window()->isVisible());
     QVERIFY(Choose(item));
     QVERIFY(!flag());
-    QTRY_VERIFY(!window());
+    Fixture::DeleteDeferred();
+    QVERIFY(!window());
     QVERIFY(Choose(item));
     QVERIFY(window() && window()->isVisible());
     window()->close();
     QVERIFY(!flag());
-    QTRY_VERIFY(!window());
+    Fixture::DeleteDeferred();
+    QVERIFY(!window());
     QVERIFY(Choose(item));
     QVERIFY(flag());
     QVERIFY(window() && window()->isVisible());

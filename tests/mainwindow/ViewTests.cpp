@@ -222,7 +222,7 @@ class ViewTests : public FixtureTest {
     QVERIFY(Main()->Scroll_V_OS->isVisible() || Main()->Scroll_V_Custom->isVisible());
     QCOMPARE(Main()->Screen_Canvas->size(), Main()->canvas_BG->size());
     QCOMPARE(Main()->Scroll_H_OS->pageStep(), (Main()->canvas_BG->width() + 1) / 2);
-    QTRY_VERIFY(rulers.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rulers.paints > 0, Fixture::kEventLimitMs);
   }
 
   void theSameZoomAgainChangesNothing() {
@@ -262,7 +262,7 @@ class ViewTests : public FixtureTest {
     PaintCounter h(Main()->canvasRULER(0)), v(Main()->canvasRULER(1)), corner(Main()->canvasFiller);
     Settle({&h, &v, &corner});
     Main()->Refresh_Rulers();
-    QTRY_VERIFY(h.paints > 0 && v.paints > 0 && corner.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.paints > 0 && v.paints > 0 && corner.paints > 0, Fixture::kEventLimitMs);
     modOptions::option_ShowRuler = false;
     Settle({&h, &v, &corner});
     Main()->Refresh_Rulers();
@@ -296,8 +296,8 @@ class ViewTests : public FixtureTest {
     const int expected = system ? 30 : (horizontal ? Main()->Scroll_H_Custom->LineStep() : Main()->Scroll_V_Custom->LineStep());
     QCOMPARE(horizontal ? offset.x : offset.y, expected);
     QCOMPARE(horizontal ? offset.y : offset.x, horizontal ? 6 : 5);
-    QTRY_VERIFY(canvas.paints > 0);
-    QTRY_VERIFY((horizontal ? across.paints : down.paints) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.paints > 0, Fixture::kEventLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((horizontal ? across.paints : down.paints) > 0, Fixture::kEventLimitMs);
     QCOMPARE(horizontal ? down.paints : across.paints, 0);
   }
 

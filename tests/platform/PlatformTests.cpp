@@ -274,7 +274,8 @@ class ShellTests : public QObject {
     ShellResult r = Shell::Execute(QStringLiteral("/nonexistent/tool"), {});
     QVERIFY(!r.started);
     QCOMPARE(r.errorCode, -1);
-    ShellResult t = Shell::Execute(QStringLiteral("sleep"), {QStringLiteral("5")}, 200);
+    // A program that would run for a minute.
+    ShellResult t = Shell::Execute(QStringLiteral("sleep"), {QStringLiteral("60")}, 200);
     QVERIFY(t.timedOut);
     QCOMPARE(t.errorCode, -1);
   }

@@ -101,7 +101,7 @@ QMenu* MenuAt(winTEXT* w, int position) {
   QWidget* viewport = w->inpText->viewport();
   const QPoint at = viewport->mapTo(w, w->inpText->cursorRect(c).center() - QPoint(2, 0));
   QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
-  for (int waited = 0; waited < 2000 && !QApplication::activePopupWidget(); waited += 10) QTest::qWait(10);
+  static_cast<void>(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, Fixture::kEventLimitMs));
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -126,7 +126,8 @@ void Choose(QMenu* menu, const QString& caption) {
 void Close(QMenu* menu) {
   QPointer<QMenu> guard(menu);
   menu->close();
-  QTRY_VERIFY(guard.isNull());
+  Fixture::DeleteDeferred();
+  QVERIFY(guard.isNull());
 }
 }  // namespace
 
@@ -299,7 +300,8 @@ class SpellCheckTests : public FixtureTest {
     QCOMPARE(Underlined(w), QStringList{"chery"});
     QPointer<winTEXT> guard(w);
     QTest::mouseClick(w->btnCANCEL, Qt::LeftButton);
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     w = Open();
     Type(w, QStringLiteral("Pixmura chery"));
     QCOMPARE(Underlined(w), knownWhenReopened ? QStringList{"chery"} : (QStringList{"Pixmura", "chery"}));
@@ -352,7 +354,7 @@ class SpellCheckTests : public FixtureTest {
     SpellChecker::OverrideLanguages(QStringList{QStringLiteral("zz_ZZ")});
     winTEXT* w = Open();
     Type(w, QStringLiteral("aple wrold\nchery"));
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     QCOMPARE(w->Area_Text().Text(), QStringLiteral("aple wrold\nchery"));
     QCOMPARE(Underlined(w), QStringList{});
     QMenu* menu = MenuAt(w, 1);

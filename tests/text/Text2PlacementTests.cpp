@@ -212,7 +212,7 @@ class Text2PlacementTests : public FixtureTest {
     QVERIFY(w);
     winMAIN* main = Main();
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(QTest::qWaitForWindowActive(main, Fixture::kEventLimitMs));
     QTest::keyClick(main, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(int(pic_Stack.size()), 2);
     QCOMPARE(Current_Picture, 1);
@@ -222,7 +222,8 @@ class Text2PlacementTests : public FixtureTest {
     // The undo step holds the text, not the picture as it was.
     QCOMPARE(Fixture::Difference(pic_Stack[1], work_area), QString());
     QVERIFY(!winTEXT2::existing());
-    QTRY_VERIFY(w.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(w.isNull());
     QCOMPARE(Windows(), 0);
     QVERIFY(main->classTOOLS1->isEnabled());
     QVERIFY(main->statusbar->isEnabled());

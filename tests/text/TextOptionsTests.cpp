@@ -157,7 +157,8 @@ class TextOptionsTests : public FixtureTest {
       QCOMPARE(w->slide_Rotate->Get_Value(), float((i - 2) * 45));
     }
     Press(w->pbCancel);
-    QTRY_VERIFY(!winTEXT2::existing());
+    Fixture::DeleteDeferred();
+    QVERIFY(!winTEXT2::existing());
     w = Open();
     QCOMPARE(w->slide_Rotate->Get_Value(), -45.f);
     QCOMPARE(Text().Rotate(), 315);
@@ -267,7 +268,8 @@ class TextOptionsTests : public FixtureTest {
     else Press(w->pbCancel);
     QVERIFY(!winTEXT2::existing());
     QVERIFY(guard.isNull() || !guard->isVisible());
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     QCOMPARE(drawing_TOOL, tool);
     QVERIFY(!active_DRAG && !active_LASSO && !active_TEXTMODE && !Dragging_Text);
     QCOMPARE(int(pic_Stack.size()), 1);
