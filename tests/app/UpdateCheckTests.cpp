@@ -198,9 +198,9 @@ class UpdateCheckTests : public FixtureTest {
                                         "file is in DMG format."),
                          QStringLiteral("View Release Notes"), kUpdateButtons);
     Check_for_Update(true);
-    // No download runs: a running one keeps its connection's idle timer going.
-    const Platform::Timer* idle = Platform::Timer::Find(QStringLiteral("HTTPSocket.idle"));
-    QVERIFY(!idle || !idle->isActive());
+    // No download runs: the check's connection goes with the check (a downloading one would stay).
+    Fixture::DeleteDeferred();
+    QVERIFY(!Platform::Timer::Find(QStringLiteral("HTTPSocket.idle")));
     QCOMPARE(server->Requests(), QStringList{kVersionPath});
     QVERIFY(DesktopEntries().isEmpty());
     QVERIFY(winMAIN::existing()->isVisible());
