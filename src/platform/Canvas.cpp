@@ -29,13 +29,13 @@ void Canvas::Draw(QPainter& p) {
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
-  if (isEnabled()) {
+  if (isEnabled() || !GreyedWhenDisabled) {
     QPainter p(this);
     Draw(p);
     return;
   }
   // Disabled, the control is drawn greyed as Qt greys its own disabled controls' pictures, so that a
-  // control that takes no clicks looks it.
+  // control that is not in use now looks it.
   const qreal ratio = devicePixelRatioF();
   QImage drawn((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   drawn.setDevicePixelRatio(ratio);

@@ -27,6 +27,9 @@ class Canvas : public QWidget {
 
   // The backdrop picture drawn before Paint, if any.
   PicturePtr Backdrop;
+  // Whether the canvas looks greyed while disabled, as a control that is not in use now. A canvas that
+  // is disabled only so that it takes no mouse input (a preview) turns this off and keeps its colours.
+  bool GreyedWhenDisabled = true;
   // Whether the last press was a contextual click (right button, or Control with the left).
   bool ContextualClick() const { return contextual_; }
 
