@@ -117,7 +117,9 @@ class SelectionTests : public FixtureTest {
     QTest::addColumn<bool>("into");
     QTest::addColumn<bool>("moveQueued");
     QTest::newRow("into the selection, no move") << true << false;
+    QTest::newRow("into the selection, move queued with the press") << true << true;
     QTest::newRow("out of the selection, no move") << false << false;
+    QTest::newRow("out of the selection, move queued with the press") << false << true;
   }
   void aPressActsOnWhatIsUnderIt() {
     QFETCH(bool, into);
@@ -130,15 +132,8 @@ class SelectionTests : public FixtureTest {
     const QList<QPoint> stroke = into ? QList<QPoint>{{15, 15}, {17, 14}, {18, 13}}
                                       : QList<QPoint>{{30, 5}, {33, 9}, {35, 12}};
     if (moveQueued) {
-      QWidget* c = Widget();
-      const auto post = [c](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-        QCoreApplication::postEvent(c, new QMouseEvent(type, p, c->mapToGlobal(p), b, held, Qt::NoModifier));
-      };
-      post(QEvent::MouseMove, stroke.front(), Qt::NoButton, Qt::NoButton);
-      post(QEvent::MouseButtonPress, stroke.front(), Qt::LeftButton, Qt::LeftButton);
-      for (qsizetype i = 1; i < stroke.size(); ++i) post(QEvent::MouseMove, stroke[i], Qt::NoButton, Qt::LeftButton);
-      post(QEvent::MouseButtonRelease, stroke.back(), Qt::LeftButton, Qt::NoButton);
-      QCoreApplication::sendPostedEvents(c);
+      Queue(QEvent::MouseMove, stroke.front(), Qt::NoButton, Qt::NoButton);
+      QueuedStroke(stroke);
     } else {
       Stroke(stroke);
     }
