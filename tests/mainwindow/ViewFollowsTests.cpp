@@ -289,6 +289,9 @@ class ViewFollowsTests : public FixtureTest {
     Settle();
 
     Give_Command(command);
+    // The ants' timer is held from here on: the navigator's box keeps the phase it was painted in on the
+    // screen until it is painted afresh below.
+    Main()->timer_LASSO->stop();
     Settle();
 
     QCOMPARE(QSize(work_area->Width(), work_area->Height()), picture);
