@@ -176,7 +176,8 @@ bool PrintJob::Divert(QPrinter& printer, QString& reason) {
     case QPrinter::DuplexLongSide: option("sides", "two-sided-long-edge"); break;
     case QPrinter::DuplexShortSide: option("sides", "two-sided-short-edge"); break;
   }
-  if (!portrait) option("landscape", "");
+  // Said outright: the printing system takes an option without a value for false.
+  if (!portrait) option("landscape", "true");
   const QStringList chosen = printer.printEngine()->property(kDialogOptions).toStringList();
   for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) option(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
   printer.setOutputFileName(file_);
