@@ -1,8 +1,10 @@
 #include "platform/PngReader.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -175,6 +177,34 @@ struct Decompressor {
   libdeflate_decompressor* d;
 };
 
+// Inflates the first `size` bytes of the zlib stream into out, reading no further than they need. False
+// when the stream ends or fails before them.
+bool InflateStart(const uchar* stream, size_t streamSize, uchar* out, size_t size) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  // zlib counts in 32 bits: the stream and the rows are handed over in pieces of at most 1 GB.
+  constexpr size_t kPiece = size_t(1) << 30;
+  size_t in = 0, done = 0;
+  int result = Z_OK;
+  while (done < size && result == Z_OK) {
+    if (z.avail_in == 0 && in < streamSize) {
+      z.next_in = const_cast<Bytef*>(stream + in);
+      z.avail_in = uInt(std::min(kPiece, streamSize - in));
+      in += z.avail_in;
+    }
+    z.next_out = out + done;
+    z.avail_out = uInt(std::min(kPiece, size - done));
+    const uInt asked = z.avail_out;
+    result = inflate(&z, Z_NO_FLUSH);
+    done += asked - z.avail_out;
+    // Nothing more to read and nothing more made: the stream is cut short.
+    if (result == Z_BUF_ERROR && z.avail_in == 0 && in == streamSize) break;
+    if (result == Z_BUF_ERROR) result = Z_OK;
+  }
+  inflateEnd(&z);
+  return done == size;
+}
+
 bool Decode(const uchar* file, qint64 size, QImage& image) {
   static const uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size < 8 || std::memcmp(file, kSignature, 8) != 0) return false;
@@ -231,10 +261,15 @@ bool Decode(const uchar* file, qint64 size, QImage& image) {
   Decompressor decompressor;
   if (!decompressor.d) return false;
   size_t produced = 0;
-  if (libdeflate_zlib_decompress(decompressor.d, stream, streamSize, raw.Data(), rawSize, &produced) !=
-          LIBDEFLATE_SUCCESS ||
-      produced != rawSize)
+  const libdeflate_result inflated =
+      libdeflate_zlib_decompress(decompressor.d, stream, streamSize, raw.Data(), rawSize, &produced);
+  if (inflated == LIBDEFLATE_INSUFFICIENT_SPACE) {
+    // The stream holds more than the rows: they are taken from its start, and the rest, which may
+    // inflate to gigabytes, is left unread, as Qt's reader makes the picture from the first rows too.
+    if (!InflateStart(stream, streamSize, raw.Data(), rawSize)) return false;
+  } else if (inflated != LIBDEFLATE_SUCCESS || produced != rawSize) {
     return false;
+  }
   return bpp == 3 ? UndoRows<3>(raw.Data(), image) : UndoRows<4>(raw.Data(), image);
 }
 
