@@ -289,6 +289,10 @@ class ViewFollowsTests : public FixtureTest {
     Settle();
 
     Give_Command(command);
+    // The marching ants (the surround's edges, the navigator's box) are held still, whatever the command
+    // started: the screen is compared with what the controls paint afterwards, and a tick of their timer
+    // between the two would move them.
+    Main()->timer_LASSO->stop();
     Settle();
 
     QCOMPARE(QSize(work_area->Width(), work_area->Height()), picture);
