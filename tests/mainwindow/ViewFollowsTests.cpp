@@ -289,8 +289,9 @@ class ViewFollowsTests : public FixtureTest {
     Settle();
 
     Give_Command(command);
-    // The ants' timer is held from here on: the navigator's box keeps the phase it was painted in on the
-    // screen until it is painted afresh below.
+    // The marching ants (the surround's edges, the navigator's box) are held still, whatever the command
+    // started: the screen is compared with what the controls paint afterwards, and a tick of their timer
+    // between the two would move them.
     Main()->timer_LASSO->stop();
     Settle();
 
