@@ -1,7 +1,8 @@
 // The Add Text window with a text of 20,000 lines: its opening (the first one, which offers the single-line
 // text object's text and styles all of it, and one after a Place, which offers the placed text), and a
 // change of font, size or bold over all of it, each with the repaint that follows. Every line is one piece
-// of text to style: the words and the line end after them. Place with a text of thousands of style runs.
+// of text to style: the words and the line end after them. Place with a text of thousands of style runs,
+// and Place with many words in one style, all in one paragraph or in short lines.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -85,24 +86,9 @@ void BM_AddTextStyleChange(benchmark::State& state) {
   modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
 }
 
-// Place with a text of many style runs: argument 0 the runs, argument 1 the runs on each line. Each run is
-// a word in one of four styles; the last run of a line ends with the line end.
-void BM_AddTextPlace(benchmark::State& state) {
-  const int runs = int(state.range(0)), perLine = int(state.range(1));
-  state.SetLabel(QStringLiteral("%1 runs, %2 a line").arg(runs).arg(perLine).toStdString());
-  const char* fonts[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
-  std::vector<Platform::StyleRun> text;
-  for (int i = 0; i < runs; ++i) {
-    Platform::StyleRun run;
-    run.Text = QStringLiteral("word%1").arg(i) + ((i + 1) % perLine == 0 && i + 1 < runs ? "\n" : " ");
-    run.Font = QString::fromLatin1(fonts[i % 4]);
-    run.Size = 12 + 4 * (i % 4);
-    run.Bold = i % 4 == 1;
-    run.Italic = i % 4 == 2;
-    run.TextColor = Platform::Color(0x101010 * (i % 4));
-    text.push_back(run);
-  }
-  // Each opening offers the text that the Place before it placed: this one.
+// Place, timed, with the Add Text window opened on the runs before each press and the placed text
+// dropped after it. Each opening offers the text that the Place before it placed: this one.
+void Place_Repeatedly(benchmark::State& state, const std::vector<Platform::StyleRun>& text) {
   modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
   modMAIN::myOriginalStyledText->AppendStyleRuns(text);
   for (auto _ : state) {
@@ -120,8 +106,50 @@ void BM_AddTextPlace(benchmark::State& state) {
   modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
 }
 
+// Place with a text of many style runs: argument 0 the runs, argument 1 the runs on each line. Each run is
+// a word in one of four styles; the last run of a line ends with the line end.
+void BM_AddTextPlace(benchmark::State& state) {
+  const int runs = int(state.range(0)), perLine = int(state.range(1));
+  state.SetLabel(QStringLiteral("%1 runs, %2 a line").arg(runs).arg(perLine).toStdString());
+  const char* fonts[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
+  std::vector<Platform::StyleRun> text;
+  for (int i = 0; i < runs; ++i) {
+    Platform::StyleRun run;
+    run.Text = QStringLiteral("word%1").arg(i) + ((i + 1) % perLine == 0 && i + 1 < runs ? "\n" : " ");
+    run.Font = QString::fromLatin1(fonts[i % 4]);
+    run.Size = 12 + 4 * (i % 4);
+    run.Bold = i % 4 == 1;
+    run.Italic = i % 4 == 2;
+    run.TextColor = Platform::Color(0x101010 * (i % 4));
+    text.push_back(run);
+  }
+  Place_Repeatedly(state, text);
+}
+
+// Place with words in one style: argument 0 the words, argument 1 the words on each line, 0 for all of them
+// in one paragraph. The lines are as long as the wrap width makes them either way, and the two cases lay
+// out the same words.
+void BM_AddTextPlaceWords(benchmark::State& state) {
+  const int words = int(state.range(0)), perLine = int(state.range(1));
+  state.SetLabel(perLine ? QStringLiteral("%1 words, %2 a line").arg(words).arg(perLine).toStdString()
+                         : QStringLiteral("%1 words in one paragraph").arg(words).toStdString());
+  const QStringList some = {QStringLiteral("the"),  QStringLiteral("quick"), QStringLiteral("brown"), QStringLiteral("fox"),
+                            QStringLiteral("jumps"), QStringLiteral("over"), QStringLiteral("lazy"),  QStringLiteral("dogs")};
+  Platform::StyleRun run;
+  run.Font = QStringLiteral("DejaVu Sans");
+  run.Size = 12;
+  run.TextColor = 0x102030;
+  run.Text.reserve(qsizetype(words) * 6);
+  for (int i = 0; i < words; ++i) {
+    if (i > 0) run.Text += perLine && i % perLine == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+    run.Text += some[(i * 3 + i / 8) % some.size()];
+  }
+  Place_Repeatedly(state, {run});
+}
+
 }  // namespace
 
+BENCHMARK(BM_AddTextPlaceWords)->Args({40000, 10})->Args({40000, 0})->Args({200000, 10})->Args({200000, 0})->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_AddTextPlace)->Args({4000, 50})->Args({4000, 1})->Args({20000, 1})->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_AddTextOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_AddTextStyleChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);

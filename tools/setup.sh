@@ -9,7 +9,7 @@ PACKAGES=(
   imagemagick cups-client libcups2-dev xdg-utils
   cups-daemon printer-driver-cups-pdf cups-filters ghostscript poppler-utils
   fonts-dejavu-core
-  xvfb xclip
+  xvfb xclip libxcb1-dev
   python3
 )
 missing=()

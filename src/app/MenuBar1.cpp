@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShortcut>
 
 #include "app/App.h"
 #include "mainwindow/winMAIN.h"
@@ -37,7 +38,16 @@ MenuBar1* MenuBar1::instance() {
 
 MenuBar1* MenuBar1::existing() { return Instance(); }
 
-MenuBar1* MenuBar1::Make_Second_Bar(QWidget* parent) { return new MenuBar1(instance(), parent); }
+MenuBar1* MenuBar1::Make_Second_Bar(QWidget* parent) {
+  auto* bar = new MenuBar1(instance(), parent);
+  // Escape closes the window that carries the bar, as its Close does.
+  if (parent) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), parent);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, parent, [parent] { parent->window()->close(); });
+  }
+  return bar;
+}
 
 MenuBar1::MenuBar1(MenuBar1* shared, QWidget* parent) : QMenuBar(parent), shared_(shared) {
   setObjectName(QStringLiteral("MenuBar1"));
@@ -305,6 +315,12 @@ void MenuBar1::Choose(QAction* item) {
   const int index = item->property("Index").toInt();
   if (name == QLatin1String("FileQuit")) {
     App::Quit();
+    return;
+  }
+  // Close closes the window it was chosen in: in a window of its own bar that is this window, never the
+  // main window and its picture.
+  if (shared_ && name == QLatin1String("menu_CLOSE")) {
+    window()->close();
     return;
   }
   if (winMAIN* w = winMAIN::existing(); w && w->Handle_Menu(name, index)) return;

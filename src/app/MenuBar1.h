@@ -18,8 +18,9 @@ class MenuBar1 : public QMenuBar {
   static MenuBar1* instance();
   static MenuBar1* existing();
   // A further bar built from the same menus and items for another window (each window carries a bar of
-  // its own here). Its items run the same handlers; before it is used the shared bar's enabling passes
-  // run and each of its items takes the state of the shared item of the same place.
+  // its own here). Its items run the same handlers, except Close, which closes that window, as Escape
+  // there does; before it is used the shared bar's enabling passes run and each of its items takes the
+  // state of the shared item of the same place.
   static MenuBar1* Make_Second_Bar(QWidget* parent);
 
   // The item (a command, a separator, or the title of a menu or submenu) of that name; for the recent

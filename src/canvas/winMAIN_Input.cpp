@@ -44,6 +44,9 @@ void winMAIN::Bind_Screen_Canvas() {
 void winMAIN::Screen_Canvas_Open() {}
 
 bool winMAIN::Screen_Canvas_MouseDown(int32_t x, int32_t y) {
+  // The pointer may have jumped here with no move seen on the way: the choice between the selection
+  // tool and the grabber is made where the press is, before the press acts.
+  if (active_LASSO && Hover_Selection(Screen_to_image_Coordinates(x, y))) last_drag_handle = drag_handle;
   if (modColorSplash::ColorSplash_Mode == 0) Clear_Status_Msg();
   Over_Canvas = true;
   img_point = Screen_to_image_Coordinates(x, y);
@@ -191,6 +194,23 @@ int32_t winMAIN::Mouse_Inside_Lasso(point_record p) {
   return img_lasso->Point_Inside(p);
 }
 
+bool winMAIN::Hover_Selection(point_record p) {
+  const int32_t t = drawing_TOOL;
+  if (t == TOOL_LASSO || t == TOOL_SUPERLASSO) {
+    drag_handle = Mouse_Inside_Lasso(p);
+    if (drag_handle == 999) drawing_TOOL_SET(TOOL_GRABBER);
+    if (drag_handle != last_drag_handle) Set_Paint_Cursor(false);
+    return true;
+  }
+  if (t == TOOL_GRABBER || t == TOOL_TEXT2) {
+    drag_handle = Mouse_Inside_Lasso(p);
+    if (drag_handle == -1 && t != TOOL_TEXT2) drawing_TOOL_SET(active_SUPERLASSO ? TOOL_SUPERLASSO : TOOL_LASSO);
+    Set_Paint_Cursor(false);
+    return true;
+  }
+  return false;
+}
+
 void winMAIN::Screen_Canvas_MouseMove(int32_t x, int32_t y) {
   if (Busy) return;
   const BusyHold hold(Busy);
@@ -198,20 +218,9 @@ void winMAIN::Screen_Canvas_MouseMove(int32_t x, int32_t y) {
   const int32_t t = drawing_TOOL;
   Mouse_Point = Screen_to_image_Coordinates(x, y);
   Update_Statusbar();
-  if (active_LASSO) {
-    if (t == TOOL_LASSO || t == TOOL_SUPERLASSO) {
-      drag_handle = Mouse_Inside_Lasso(Mouse_Point);
-      if (drag_handle == 999) drawing_TOOL_SET(TOOL_GRABBER);
-      if (drag_handle != last_drag_handle) Set_Paint_Cursor(false);
-    } else if (t == TOOL_GRABBER || t == TOOL_TEXT2) {
-      drag_handle = Mouse_Inside_Lasso(Mouse_Point);
-      if (drag_handle == -1 && t != TOOL_TEXT2) drawing_TOOL_SET(active_SUPERLASSO ? TOOL_SUPERLASSO : TOOL_LASSO);
-      Set_Paint_Cursor(false);
-    } else {
-      // No other tool can be current while a selection exists.
-      setWindowTitle(QStringLiteral("TOOL ERROR : ") + QString::number(t));
-    }
-  }
+  // No other tool can be current while a selection exists.
+  if (active_LASSO && !Hover_Selection(Mouse_Point))
+    setWindowTitle(QStringLiteral("TOOL ERROR : ") + QString::number(t));
   last_drag_handle = drag_handle;
   if (t == TOOL_ERASER) C_INVALIDATE();
 }

@@ -77,7 +77,9 @@ winGradient::winGradient() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHi
 
   canvasGradient = new Platform::Canvas(this, QStringLiteral("canvasGradient"));
   canvasGradient->setGeometry(141, 45, 400, 40);
+  // The strip takes no clicks, but it is the gradient's picture: it shows in its colours.
   canvasGradient->setEnabled(false);
+  canvasGradient->GreyedWhenDisabled = false;
   canvasSTOPS = new Platform::Canvas(this, QStringLiteral("canvasSTOPS"));
   canvasSTOPS->setGeometry(138, 85, kStripWidth, 20);
   canvasSTOPS->installEventFilter(this);

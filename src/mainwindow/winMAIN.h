@@ -187,6 +187,9 @@ class winMAIN : public QMainWindow {
   void Screen_Canvas_Open();
   // The hover test over the rectangular selection: 999 inside, -1 outside or without one.
   int32_t Mouse_Inside_Lasso(modMAIN::point_record p);
+  // The hover choice over a rectangular selection at the image point: the grabber over its inside, the
+  // selection tool outside. False when the current tool is none of the selection tools or the grabber.
+  bool Hover_Selection(modMAIN::point_record p);
   // The Shift constraint of a drag step, relative to the stroke's anchor: axis or 45-degree lines for
   // the line tool, squares for the box tools.
   void Adjust_XY(modMAIN::point_record& p);

@@ -11,6 +11,10 @@ std::function<void(const RuntimeException&)> Application::UnhandledException;
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // Ordinary photographs of 100 megapixels and more must open; the program checks sizes itself.
   QImageReader::setAllocationLimit(2048);
+  // The X11 platform merges pointer moves that wait together into the last one; a quick stroke would
+  // lose its corners. Every move is handled. (The platform switches the merging on as the application
+  // is made, so it is switched off here, afterwards.)
+  setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
 
 void Application::Report(std::exception_ptr e) {

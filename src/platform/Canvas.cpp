@@ -7,6 +7,8 @@
 #include <QStyleOption>
 #include <QWheelEvent>
 
+#include "platform/Environment.h"
+
 namespace Platform {
 
 Canvas::Canvas(QWidget* parent, const QString& name) : QWidget(parent) {
@@ -29,13 +31,13 @@ void Canvas::Draw(QPainter& p) {
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
-  if (isEnabled()) {
+  if (isEnabled() || !GreyedWhenDisabled) {
     QPainter p(this);
     Draw(p);
     return;
   }
   // Disabled, the control is drawn greyed as Qt greys its own disabled controls' pictures, so that a
-  // control that takes no clicks looks it.
+  // control that is not in use now looks it.
   const qreal ratio = devicePixelRatioF();
   QImage drawn((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   drawn.setDevicePixelRatio(ratio);
@@ -51,56 +53,73 @@ void Canvas::paintEvent(QPaintEvent*) {
   p.drawPixmap(0, 0, greyed);
 }
 
-void Canvas::mousePressEvent(QMouseEvent* e) {
-  contextual_ = e->button() == Qt::RightButton ||
-                (e->button() == Qt::LeftButton && (e->modifiers() & Qt::MetaModifier));
-  const QPoint p = e->position().toPoint();
-  // A press handler that lets events run on the way (a repaint) may meet the release that follows it:
-  // that release waits until the press has finished.
-  inPress_ = true;
-  pendingRelease_.reset();
-  try {
-    pressed_ = MouseDown ? MouseDown(p.x(), p.y()) : false;
-  } catch (...) {
-    inPress_ = false;
-    throw;
-  }
-  inPress_ = false;
-  if (pendingRelease_) {
-    const QPoint r = *pendingRelease_;
-    pendingRelease_.reset();
-    if (!pressed_) return;
-    pressed_ = false;
-    if (MouseUp) MouseUp(r.x(), r.y());
-  }
+Canvas::PointerEvent Canvas::Of(const QMouseEvent* e) {
+  return PointerEvent{e->type(), e->position().toPoint(), e->button(), e->buttons(), e->modifiers()};
+}
+Canvas::PointerEvent Canvas::Of(QEvent::Type type) {
+  return PointerEvent{type, QPoint(), Qt::NoButton, Qt::NoButton, Qt::NoModifier};
 }
 
-void Canvas::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint p = e->position().toPoint();
-  if (e->buttons() != Qt::NoButton) {
-    if (pressed_ && MouseDrag) MouseDrag(p.x(), p.y());
-  } else if (MouseMove) {
-    MouseMove(p.x(), p.y());
-  }
-}
+void Canvas::mousePressEvent(QMouseEvent* e) { Take(Of(e)); }
+void Canvas::mouseMoveEvent(QMouseEvent* e) { Take(Of(e)); }
+void Canvas::mouseReleaseEvent(QMouseEvent* e) { Take(Of(e)); }
+void Canvas::enterEvent(QEnterEvent*) { Take(Of(QEvent::Enter)); }
+void Canvas::leaveEvent(QEvent*) { Take(Of(QEvent::Leave)); }
 
-void Canvas::mouseReleaseEvent(QMouseEvent* e) {
-  if (inPress_) {
-    pendingRelease_ = e->position().toPoint();
+void Canvas::Take(const PointerEvent& event) {
+  // A handler lets events run on the way (a repaint of the status bar). The pointer's later events must
+  // not run inside it: those of the window system stay queued while it runs, and any that reach this
+  // canvas all the same wait here. They run in their order once it has finished: a quick stroke loses
+  // no move, and a release never overtakes its press or the drag before it.
+  if (handling_) {
+    waiting_.push_back(event);
     return;
   }
-  if (!pressed_) return;
-  pressed_ = false;
-  const QPoint p = e->position().toPoint();
-  if (MouseUp) MouseUp(p.x(), p.y());
+  const UserInputHeld held;
+  handling_ = true;
+  try {
+    Run(event);
+    while (!waiting_.empty()) {
+      const PointerEvent next = waiting_.front();
+      waiting_.pop_front();
+      Run(next);
+    }
+  } catch (...) {
+    handling_ = false;
+    waiting_.clear();
+    throw;
+  }
+  handling_ = false;
 }
 
-void Canvas::enterEvent(QEnterEvent*) {
-  if (MouseEnter) MouseEnter();
-}
-
-void Canvas::leaveEvent(QEvent*) {
-  if (MouseExit) MouseExit();
+void Canvas::Run(const PointerEvent& e) {
+  const QPoint p = e.position;
+  switch (e.type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      contextual_ = e.button == Qt::RightButton || (e.button == Qt::LeftButton && (e.modifiers & Qt::MetaModifier));
+      pressed_ = MouseDown ? MouseDown(p.x(), p.y()) : false;
+      break;
+    case QEvent::MouseMove:
+      if (e.buttons != Qt::NoButton) {
+        if (pressed_ && MouseDrag) MouseDrag(p.x(), p.y());
+      } else if (MouseMove) {
+        MouseMove(p.x(), p.y());
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (!pressed_) break;
+      pressed_ = false;
+      if (MouseUp) MouseUp(p.x(), p.y());
+      break;
+    case QEvent::Enter:
+      if (MouseEnter) MouseEnter();
+      break;
+    case QEvent::Leave:
+      if (MouseExit) MouseExit();
+      break;
+    default: break;
+  }
 }
 
 void Canvas::wheelEvent(QWheelEvent* e) {

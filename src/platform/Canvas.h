@@ -1,10 +1,12 @@
 #pragma once
 // A drawing canvas control: the owner hooks its paint, mouse and wheel events. A press whose handler
 // returns true is followed by drag events (moves with the button down, even outside the canvas) and one
-// release; moves with the button up arrive as MouseMove.
+// release; moves with the button up arrive as MouseMove. The pointer's events reach the handlers one at
+// a time and in their order, each handler running to its end before the next event.
+#include <QEvent>
 #include <QWidget>
+#include <deque>
 #include <functional>
-#include <optional>
 
 #include "platform/Graphics.h"
 
@@ -27,6 +29,9 @@ class Canvas : public QWidget {
 
   // The backdrop picture drawn before Paint, if any.
   PicturePtr Backdrop;
+  // Whether the canvas looks greyed while disabled, as a control that is not in use now. A canvas that
+  // is disabled only so that it takes no mouse input (a preview) turns this off and keeps its colours.
+  bool GreyedWhenDisabled = true;
   // Whether the last press was a contextual click (right button, or Control with the left).
   bool ContextualClick() const { return contextual_; }
 
@@ -48,9 +53,23 @@ class Canvas : public QWidget {
   // The backdrop and then Paint, onto the painter.
   void Draw(QPainter& p);
 
+  // A press, move, release, enter or leave as the handlers receive it.
+  struct PointerEvent {
+    QEvent::Type type;
+    QPoint position;
+    Qt::MouseButton button;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+  };
+  static PointerEvent Of(const QMouseEvent* e);
+  static PointerEvent Of(QEvent::Type type);
+  // Runs the event, or keeps it for later while a handler of this canvas is running.
+  void Take(const PointerEvent& event);
+  void Run(const PointerEvent& event);
+
   bool pressed_ = false;
-  bool inPress_ = false;
-  std::optional<QPoint> pendingRelease_;
+  bool handling_ = false;
+  std::deque<PointerEvent> waiting_;
   bool contextual_ = false;
   QPoint wheelRemainder_;
 };

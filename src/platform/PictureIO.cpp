@@ -97,7 +97,16 @@ DecodedPicture ReadWithQt(QImageReader& reader) {
       return d;
     }
   }
-  if (!reader.read(&img) || img.isNull()) return d;
+  bool read = false;
+  if (reader.format() == "png") {
+    // Read as the rows alone, so that data after them (which may inflate to gigabytes) is not inflated.
+    const std::unique_ptr<QIODevice> rowsOnly = PngReader::RowsOnly(reader.device());
+    if (rowsOnly) read = QImageReader(rowsOnly.get(), "png").read(&img);
+    else read = reader.read(&img);
+  } else {
+    read = reader.read(&img);
+  }
+  if (!read || img.isNull()) return d;
   return FromDecoded(img, DepthOf(img));
 }
 

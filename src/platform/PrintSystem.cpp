@@ -8,11 +8,13 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cups/cups.h>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -190,30 +192,80 @@ bool PrintJob::Divert(QPrinter& printer, QString& reason) {
     case QPrinter::DuplexLongSide: option("sides", "two-sided-long-edge"); break;
     case QPrinter::DuplexShortSide: option("sides", "two-sided-short-edge"); break;
   }
-  if (!portrait) option("landscape", "");
+  // Said outright: the printing system takes an option without a value for false.
+  if (!portrait) option("landscape", "true");
   const QStringList chosen = printer.printEngine()->property(kDialogOptions).toStringList();
   for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) option(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
   printer.setOutputFileName(file_);
   return true;
 }
 
+namespace {
+
+// Why a step of the hand-over failed: the end of the connection where that is what failed, else the
+// printing system's own reason where it answered with one. Its library may keep the status of an
+// earlier, successful request, or lose the connection's error, when a later request fails on the
+// connection: the connection itself is asked, and a success status is no reason.
+QString Hand_Over_Failure(http_t* http, bool answered) {
+  const int err = httpError(http);
+  pollfd end{httpGetFd(http), POLLIN | POLLRDHUP, 0};
+  if (err == EPIPE || err == ECONNRESET || err == ENOTCONN || err == ECONNABORTED ||
+      (end.fd >= 0 && ::poll(&end, 1, 0) > 0 && (end.revents & (POLLHUP | POLLRDHUP | POLLERR))))
+    return QStringLiteral("The printing system closed the connection while the job was being sent.");
+  const char* why = answered && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : nullptr;
+  if (why && *why) return QString::fromUtf8(why);
+  return QStringLiteral("The printer did not take the job.");
+}
+
+// Hands the file over as a job of one document, a step at a time so that each step's failure is seen
+// where it happens: the job is made, its document sent, and the printing system's answer to the
+// document read. Empty when the printing system took the job.
+QString Hand_Over(http_t* http, const QByteArray& printer, const QString& file, const QByteArray& title,
+                  const QList<QPair<QByteArray, QByteArray>>& options) {
+  cups_option_t* list = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
+  const int id = cupsCreateJob(http, printer.constData(), title.constData(), count, list);
+  cupsFreeOptions(count, list);
+  // The job is refused with the printing system's reason, or for want of an answer.
+  if (id <= 0) return Hand_Over_Failure(http, httpGetStatus(http) != HTTP_STATUS_ERROR);
+
+  const auto unreadable = [](const QFile& f) {
+    return QStringLiteral("The file of the print job could not be read: ") + f.errorString();
+  };
+  QFile document(file);
+  if (!document.open(QIODevice::ReadOnly)) {
+    cupsCancelJob2(http, printer.constData(), id, 0);
+    return unreadable(document);
+  }
+  bool sent = cupsStartDocument(http, printer.constData(), id, title.constData(), CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  qint64 n = 0;
+  while (sent && (n = document.read(buffer.data(), buffer.size())) > 0)
+    sent = cupsWriteRequestData(http, buffer.constData(), size_t(n)) == HTTP_STATUS_CONTINUE;
+  // A document cut short by its own file is not finished: the printing system drops it with the
+  // connection.
+  if (n < 0) return unreadable(document);
+  // The answer to the document tells whether the job was taken; without one it was not.
+  ipp_t* answer = sent ? cupsGetResponse(http, ("/printers/" + printer).constData()) : nullptr;
+  const bool answered = answer != nullptr;
+  const bool taken = answered && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  ippDelete(answer);
+  if (taken) return QString();
+  const QString why = Hand_Over_Failure(http, answered);
+  // A job left without its document is cancelled while the connection still serves.
+  if (answered && httpError(http) == 0) cupsCancelJob2(http, printer.constData(), id, 0);
+  return why;
+}
+
+}  // namespace
+
 QString PrintJob::Submit() {
   // The thread may outlive this job: it takes copies of what it needs, and removes the file as it ends.
   const QString file = std::exchange(file_, QString());
-  return Converse(
-             [file, printer = printer_, title = title_, options = options_](http_t* http) {
-               cups_option_t* list = nullptr;
-               int count = 0;
-               for (const auto& [name, value] : options)
-                 count = cupsAddOption(name.constData(), value.constData(), count, &list);
-               const int id = cupsPrintFile2(http, printer.toLocal8Bit().constData(), QFile::encodeName(file).constData(),
-                                             title.toLocal8Bit().constData(), count, list);
-               cupsFreeOptions(count, list);
-               if (id > 0) return QString();
-               const char* why = cupsLastErrorString();
-               return why && *why ? QString::fromUtf8(why) : QStringLiteral("The printing system refused the job.");
-             },
-             [file] { QFile::remove(file); })
+  return Converse([file, printer = printer_.toLocal8Bit(), title = title_.toLocal8Bit(),
+                   options = options_](http_t* http) { return Hand_Over(http, printer, file, title, options); },
+                  [file] { QFile::remove(file); })
       .answer;
 }
 

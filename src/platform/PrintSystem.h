@@ -40,8 +40,10 @@ class PrintJob {
   // and the options that Qt would have handed over (paper, copies, sides, orientation and the choices of
   // the print dialog). False with the reason when there is no file to write to or no printer named.
   bool Divert(QPrinter& printer, QString& reason);
-  // Hands the printed file to the printer. Empty when the printing system took the job, else its reason
-  // or that it did not answer in time. The file goes in either case.
+  // Hands the printed file to the printer: the job is made, its document sent and the printing
+  // system's answer to it read, all within the one wait. Empty when the printing system answered that
+  // it took the job; else its reason, that the connection closed, that it did not answer in time, or
+  // "The printer did not take the job." when nothing better is known. The file goes in either case.
   QString Submit();
 
  private:

@@ -4,13 +4,22 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/RegularFiles.h"
 
 namespace Platform {
 
@@ -19,24 +28,107 @@ std::optional<QStringList>& Languages_Override() {
   static std::optional<QStringList> languages;
   return languages;
 }
+
+// The largest personal word list that is read: far more words than anyone learns, read in a moment.
+constexpr qint64 kMaxWordListBytes = 1024 * 1024;
+
+// The user's folder of the spell checker: the dictionaries the user installed, in a folder for each
+// kind of dictionary, and the personal word lists, "<language>.dic" for the words learnt and
+// "<language>.exc" for the words excluded.
+QString User_Folder() {
+  const QString own = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
+  if (!own.isEmpty()) return own;
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+  return config + QStringLiteral("/enchant");
+}
+
+// An environment variable set while this lives, and put back as it was afterwards.
+class Environment_Set {
+ public:
+  Environment_Set(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name_, QFile::encodeName(value));
+  }
+  ~Environment_Set() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+  Environment_Set(const Environment_Set&) = delete;
+  Environment_Set& operator=(const Environment_Set&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+// Copies a personal word list when it is a regular file (or a link to one) within the bound; anything
+// else is left alone and unopened, and the spell checker goes without it.
+void Copy_Word_List(const QString& from, const QString& to) {
+  QByteArray words;
+  if (!ReadRegularFile(from, kMaxWordListBytes, words).isEmpty()) return;
+  QFile copy(to);
+  if (copy.open(QIODevice::WriteOnly)) copy.write(words);
+}
+
+// Adds the word as a line of the personal word list, when that is a regular file (through links) or
+// nothing yet; a list that is anything else, or a link to anything else, is never opened for writing.
+void Append_To_Word_List(const QString& path, const QByteArray& word) {
+  if (!WriteRefusal(path).isEmpty()) return;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  // What was checked may have been replaced since: only a regular file takes the word.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    QByteArray line = word + '\n';
+    // A last line without its line end gets one first, so that the word stands on a line of its own.
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line.prepend('\n');
+    for (qsizetype done = 0; done < line.size();) {
+      const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+      if (n <= 0) break;
+      done += n;
+    }
+  }
+  ::close(fd);
+}
 }  // namespace
 
 // ---- The dictionary ----
 
+// Enchant reads the personal word lists of its user folder itself, however large, whatever they are (a
+// pipe that never ends, a device), and writes learnt words through any link. So it is given a folder of
+// its own for the dictionary's whole life: the user's dictionary folders are linked into it, and the
+// personal word lists copied into it only when they may be read. Learnt words go into both lists.
 struct SpellChecker::Dictionary {
+  QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/pixmura-spelling-XXXXXX")};
   EnchantBroker* broker = nullptr;
   EnchantDict* dict = nullptr;
   QString language;
+  // The user's list of learnt words for the language.
+  QString wordList;
 
   Dictionary() {
+    if (!folder.isValid()) return;
     broker = enchant_broker_init();
     if (!broker) return;
+    const QString user = User_Folder();
+    for (const QString& kind : QDir(user).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      if (!kind.endsWith(QLatin1String(".dic")) && !kind.endsWith(QLatin1String(".exc")))
+        QFile::link(user + QLatin1Char('/') + kind, folder.filePath(kind));
+    const Environment_Set own("ENCHANT_CONFIG_DIR", folder.path());
     for (const QString& tag : SpellChecker::Languages()) {
       const QByteArray t = tag.toUtf8();
       if (t.isEmpty() || !enchant_broker_dict_exists(broker, t.constData())) continue;
+      for (const char* list : {".dic", ".exc"})
+        Copy_Word_List(user + QLatin1Char('/') + tag + QLatin1String(list), folder.filePath(tag + QLatin1String(list)));
       dict = enchant_broker_request_dict(broker, t.constData());
       if (dict) {
         language = tag;
+        wordList = user + QLatin1Char('/') + tag + QStringLiteral(".dic");
         break;
       }
     }
@@ -94,6 +186,7 @@ void SpellChecker::Learn(const QString& word) {
   if (!Usable() || word.isEmpty()) return;
   const QByteArray w = word.toUtf8();
   enchant_dict_add(dict_->dict, w.constData(), w.size());
+  Append_To_Word_List(dict_->wordList, w);
   known_.clear();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Spell checking as the user types, over Enchant: the dictionary of the user's language (English when
-// none is installed for it) together with the user's personal word list.
+// none is installed for it) together with the user's personal word list. The word list is read only
+// when it is a regular file (or a link to one) of at most a megabyte; otherwise the words are checked
+// without it, and nothing is said.
 //
 // A SpellCheck attached to a text area underlines every word that the dictionary does not know with the
 // platform's spell-check underline, checking again only the paragraphs that change. The underline lives
@@ -48,7 +50,8 @@ class SpellChecker {
   QStringList Suggestions(const QString& word, int most);
   // The word counts as known for the rest of this checker's life.
   void Ignore(const QString& word);
-  // Adds the word to the user's personal word list, which every later checker reads.
+  // The word counts as known, and is added to the user's personal word list, which every later checker
+  // reads: only when that list is a regular file (through any links) or is not there yet.
   void Learn(const QString& word);
 
   // The languages whose dictionaries are tried, in order, for a locale's name ("de_DE", "C"): the

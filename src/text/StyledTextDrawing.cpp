@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/EditingState.h"
 #include "platform/Numbers.h"
@@ -59,10 +61,12 @@ int32_t DrawnSection::SectionTextAscent() const {
   return int32_t(std::ceil(QFontMetricsF(Rendered_Font(*MyGraphics)).ascent()));
 }
 
-int32_t DrawnSection::SectionWidth() const {
+int32_t DrawnSection::SectionWidth() const { return WidthOf(SectionText); }
+
+int32_t DrawnSection::WidthOf(const QString& text) const {
   LoadGraphics();
   if (MyGraphics->State().textSize == 0) return 0;
-  return Platform::ToInt(QFontMetricsF(Rendered_Font(*MyGraphics)).horizontalAdvance(SectionText));
+  return Platform::ToInt(QFontMetricsF(Rendered_Font(*MyGraphics)).horizontalAdvance(text));
 }
 
 // ---- DrawnLine ----
@@ -96,6 +100,114 @@ qsizetype First_Character(const QString& text) {
   return text.size() >= 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate() ? 2 : 1;
 }
 
+// A run no longer than this is measured whole before it is cut; a longer one is cut first, so that a
+// paragraph of any length costs what its lines cost.
+constexpr qsizetype kMeasuredWhole = 1024;
+
+// The fields of a run's text between single blanks (an empty one between two blanks in a row counts),
+// found from the front only as far as they are asked for. Beginning m is the first m fields, each with
+// one blank after it: a beginning of the text for every field but the last, and for the last the whole
+// text with one blank more.
+class Fields_Ahead {
+ public:
+  explicit Fields_Ahead(const QString& text) : text_(text) {}
+
+  // Whether the text has at least m fields.
+  bool Has(qsizetype m) {
+    while (qsizetype(blanks_.size()) < m - 1 && Find_Next()) {
+    }
+    return qsizetype(blanks_.size()) >= m - 1;
+  }
+  qsizetype Count() {
+    while (Find_Next()) {
+    }
+    return qsizetype(blanks_.size()) + 1;
+  }
+  // Whether beginning m lies within the text: every field but the last.
+  bool InText(qsizetype m) { return Has(m + 1); }
+  // The length of beginning m, of at most as many fields as the text has.
+  qsizetype Length(qsizetype m) {
+    if (m <= 0) return 0;
+    return InText(m) ? blanks_[size_t(m - 1)] + 1 : text_.size() + 1;
+  }
+  QString Beginning(qsizetype m) { return InText(m) ? text_.left(Length(m)) : text_ + QLatin1Char(' '); }
+  // The first beginning at least `length` characters long (the last field's when none is).
+  qsizetype ReachingLength(qsizetype length) {
+    while ((blanks_.empty() || blanks_.back() + 1 < length) && Find_Next()) {
+    }
+    const auto it = std::lower_bound(blanks_.begin(), blanks_.end(), length - 1);
+    return it == blanks_.end() ? Count() : qsizetype(it - blanks_.begin()) + 1;
+  }
+
+ private:
+  bool Find_Next() {
+    if (scanned_ > text_.size()) return false;
+    const qsizetype at = text_.indexOf(QLatin1Char(' '), scanned_);
+    if (at < 0) {
+      scanned_ = text_.size() + 1;
+      return false;
+    }
+    blanks_.push_back(at);
+    scanned_ = at + 1;
+    return true;
+  }
+
+  const QString& text_;
+  std::vector<qsizetype> blanks_;
+  qsizetype scanned_ = 0;
+};
+
+// The first m whose beginning does not fit beside the width already used (used + its width reaches the
+// wrap width); 0 when every beginning fits. A beginning is never narrower than a shorter one, so the
+// first that does not fit lies between the longest one seen to fit and the shortest one seen not to:
+// the search guesses from the width per character seen so far where the line is full, and halves the
+// range whenever a guess did not.
+qsizetype First_Too_Wide(const DrawnSection& section, Fields_Ahead& fields, int64_t used, int32_t wrap) {
+  const int64_t room = int64_t(wrap) - used;
+  qsizetype fit = 0, over = 0;  // beginning `fit` fits; beginning `over` does not (0: none found yet)
+  int64_t fitWidth = 0, overWidth = 0;
+  bool halve = false;
+  while (true) {
+    qsizetype m;
+    const qsizetype range = over - fit;
+    if (over == 0) {
+      if (fit == 0) {
+        m = 1;
+      } else {
+        // As many characters as fill the line at the width per character so far, growing at most
+        // eightfold, so that a wrong guess costs no more than the line.
+        const double full = fitWidth > 0 ? double(fields.Length(fit)) * double(room) / double(fitWidth)
+                                         : std::numeric_limits<double>::max();
+        const double reach = std::min(full, 8.0 * double(fields.Length(fit)));
+        m = std::max(fields.ReachingLength(qsizetype(std::ceil(reach))), fit + 1);
+      }
+      if (!fields.Has(m)) {
+        m = fields.Count();
+        if (m <= fit) return 0;
+      }
+    } else {
+      if (range <= 1) return over;
+      if (halve) {
+        m = fit + range / 2;
+      } else {
+        const double at = double(fields.Length(fit)) + double(fields.Length(over) - fields.Length(fit)) *
+                                                           double(room - fitWidth) / double(overWidth - fitWidth);
+        m = std::clamp(fields.ReachingLength(qsizetype(std::ceil(at))), fit + 1, over - 1);
+      }
+    }
+    const int64_t width = section.WidthOf(fields.Beginning(m));
+    if (width < room) {
+      fit = m;
+      fitWidth = width;
+    } else {
+      over = m;
+      overWidth = width;
+    }
+    // A guess that did not halve the range is followed by a halving.
+    halve = over != 0 && !halve && range > 0 && 2 * (over - fit) > range;
+  }
+}
+
 // Puts the context's text settings back however the drawing ends.
 class Settings_Kept {
  public:
@@ -125,36 +237,36 @@ DrawnLine PrepareLine(FormattedText& text, int32_t wrap) {
       // Nothing is narrower than the wrap width: one character makes the line.
       const qsizetype n = First_Character(run.Text);
       section.SectionText = run.Text.left(n);
-      run.Text = run.Text.mid(n);
+      run.Text.remove(0, n);
       if (run.Text.isEmpty()) text.StyleRuns.pop_front();
       break;
     }
 
-    const int32_t width = section.SectionWidth();
-    if (used + width < wrap) {
-      const bool ends = section.SectionText.contains(eol);
-      text.StyleRuns.pop_front();
-      if (ends) break;
-      used += width;
-      continue;
+    // Whether the whole run fits. A long run is searched for its first beginning that does not fit
+    // first: when that lies within the run, the run does not fit either, and is never measured whole.
+    Fields_Ahead fields(run.Text);
+    qsizetype tooWide = -1;
+    if (run.Text.size() > kMeasuredWhole) tooWide = First_Too_Wide(section, fields, used, wrap);
+    if (tooWide <= 0 || !fields.InText(tooWide)) {
+      const int32_t width = section.SectionWidth();
+      if (used + width < wrap) {
+        const bool ends = section.SectionText.contains(eol);
+        text.StyleRuns.pop_front();
+        if (ends) break;
+        used += width;
+        continue;
+      }
     }
 
-    // The run does not fit: as many of its words as fit, each with its blank, stay on this line.
-    const QStringList fields = run.Text.split(QLatin1Char(' '));
-    const qsizetype n = fields.size();
-    section.SectionText.clear();
-    qsizetype i = 1;
-    while (used + section.SectionWidth() < wrap && i <= n) {
-      section.SectionText += fields[i - 1] + QLatin1Char(' ');
-      ++i;
-    }
-    // The word added last made it too wide: it goes back with its blank.
-    if (i > 1) section.SectionText.chop(fields[i - 2].size() + 1);
+    // The run does not fit: as many of its words as fit, each with its blank, stay on this line; the
+    // word that made it too wide goes to the next.
+    if (tooWide < 0) tooWide = First_Too_Wide(section, fields, used, wrap);
+    section.SectionText = fields.Beginning((tooWide > 0 ? tooWide : fields.Count()) - 1);
     if (section.SectionText.isEmpty() && line.Sections.size() == 1) {
       // A first word wider than the whole line stands alone on it, with its blank when it has one.
-      section.SectionText = n > 1 ? fields[0] + QLatin1Char(' ') : run.Text;
+      section.SectionText = fields.Has(2) ? fields.Beginning(1) : run.Text;
     }
-    run.Text = run.Text.mid(std::min(section.SectionText.size(), run.Text.size()));
+    run.Text.remove(0, std::min(section.SectionText.size(), run.Text.size()));
     if (run.Text.isEmpty()) text.StyleRuns.pop_front();
     break;
   }

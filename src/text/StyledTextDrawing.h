@@ -25,6 +25,8 @@ class DrawnSection {
   void SetFrom(FormattedTextRun& run);
   // The width of the section's text; 0 when its measuring context has the size 0.
   int32_t SectionWidth() const;
+  // The width that the text would have as the section's text.
+  int32_t WidthOf(const QString& text) const;
   int32_t SectionTextAscent() const;
 
  private:

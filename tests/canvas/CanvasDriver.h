@@ -44,6 +44,19 @@ inline void Stroke(const QList<QPoint>& points, Qt::MouseButton b = Qt::LeftButt
   Release(points.back(), b);
 }
 
+// Queues a pointer event for the canvas, as events wait that come faster than they are handled.
+inline void Queue(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+  QCoreApplication::postEvent(Widget(), new QMouseEvent(type, p, Widget()->mapToGlobal(p), b, held, Qt::NoModifier));
+}
+// A stroke whose press, moves and release all wait together (after whatever was queued before), as when
+// they come within one frame; then everything queued is handled.
+inline void QueuedStroke(const QList<QPoint>& points) {
+  Queue(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+  for (qsizetype i = 1; i < points.size(); ++i) Queue(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+  Queue(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::sendPostedEvents(Widget());
+}
+
 // A white document of w x h at 100 % with the tool current, black on white, anti-aliasing off, pen 1.
 inline void Start(int w, int h, int32_t tool) {
   Fixture::NewDocument(w, h);

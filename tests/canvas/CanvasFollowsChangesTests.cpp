@@ -6,6 +6,7 @@
 // already holds a step.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "CanvasDriver.h"
 #include "core/Geometry.h"
@@ -65,9 +66,16 @@ void Paint_Document() {
 // The canvas as the window shows it.
 QImage Shown() { return Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// The canvas as the screen shows it once the repaints asked for have run: the window's screen contents,
+// for which, unlike a grab of the widget, no paint is forced.
+QImage On_Screen() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QImage window = QGuiApplication::primaryScreen()->grabWindow(Main()->winId()).toImage();
+  return window.copy(QRect(Widget()->mapTo(Main(), QPoint(0, 0)), Widget()->size())).convertToFormat(QImage::Format_RGB32);
+}
+
 // Empty when every canvas pixel that shows the picture is what the whole picture drawn afresh gives.
-QString Stale(const QString& when) {
-  const QImage shown = Shown();
+QString Stale(const QString& when, const QImage& shown = Shown()) {
   auto fresh = Platform::Picture::Create(shown.width(), shown.height(), 32);
   fresh->Image().fill(kUnpainted);
   Platform::Graphics g(fresh);
@@ -261,6 +269,18 @@ class CanvasFollowsChangesTests : public FixtureTest {
       for (float zoom : {0.25f, 1.0f, 4.0f})
         QTest::addRow("%s at %d %%", name, int(zoom * 100)) << command << zoom;
   }
+  // A command that changes the picture and commits it, with nothing else to repaint the canvas: the
+  // screen shows the framed picture without anyone forcing a paint.
+  void theScreenShowsACommittedCommand() {
+    Paint_Document();
+    const QImage before = On_Screen();
+    QCOMPARE(Stale(QStringLiteral("before the command"), before), QString());
+    Do(Frame);
+    const QImage after = On_Screen();
+    QVERIFY(after != before);
+    QCOMPARE(Stale(QStringLiteral("after the command"), after), QString());
+  }
+
   void commands() {
     QFETCH(Command, command);
     QFETCH(float, zoom);

@@ -84,6 +84,46 @@ class DrawingToolTests : public FixtureTest {
     QVERIFY(!active_LASSO);
   }
 
+  // A quick stroke: the press, every move and the release wait in the queue together, as when they come
+  // within one frame, and each counts. The pencil draws its three segments (5,5)-(5,9), (5,9)-(11,9) and
+  // (11,9)-(11,3); the line ends at the last move; the rectangle's box reaches the last move. The release
+  // commits each as one undo step.
+  void aQuickStrokeDrawsEveryMove_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<Pixels>("drawn");
+    QTest::newRow("pencil") << int(TOOL_PENCIL) << QList<QPoint>{{5, 5}, {5, 9}, {11, 9}, {11, 3}}
+                            << (Block(5, 5, 5, 9) + Row(9, 6, 11) + Block(11, 3, 11, 8));
+    QTest::newRow("line") << int(TOOL_LINE) << QList<QPoint>{{3, 20}, {10, 20}, {20, 20}, {30, 20}} << Row(20, 3, 30);
+    // Fill mode 1 outlines in the background colour, black here.
+    QTest::newRow("rectangle") << int(TOOL_RECT) << QList<QPoint>{{2, 2}, {4, 3}, {6, 5}, {8, 6}}
+                               << (Row(2, 2, 8) + Pixels{{2, 3}, {8, 3}, {2, 4}, {8, 4}, {2, 5}, {8, 5}} + Row(6, 2, 8));
+  }
+  void aQuickStrokeDrawsEveryMove() {
+    QFETCH(int, tool);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(Pixels, drawn);
+    Start(40, 30, tool);
+    if (tool == TOOL_RECT) {
+      Drawing_Fillmode = 1;
+      Main()->classCOLORS1->Set_Color(1, 0xFFFFFF);
+      Main()->classCOLORS1->Set_Color(2, 0x000000);
+      Draw_Color[1] = 0xFFFFFF;
+      Draw_Color[2] = 0x000000;
+    }
+    QueuedStroke(points);
+    std::sort(drawn.begin(), drawn.end(), [](QPoint a, QPoint b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+    QCOMPARE(Pixels_Of(work_area, 0x000000), drawn);
+    QCOMPARE(pic_Stack.size(), size_t(2));
+    QCOMPARE(Pixels_Of(pic_Stack.back(), 0x000000), drawn);
+    // Nothing is left waiting: a later stroke draws by itself, as its own undo step.
+    Main()->drawing_TOOL_SET(TOOL_PENCIL);
+    Draw_Color[1] = 0x000000;
+    Stroke({{30, 25}, {34, 25}});
+    QCOMPARE(pic_Stack.size(), size_t(3));
+    QCOMPARE(Pixels_Of(work_area, 0x000000), drawn + Row(25, 30, 34));
+  }
+
   // In the partial colour mode the pencil and the rectangle bring the colour back instead of painting;
   // the oval draws as usual.
   void partialColourMode() {

@@ -109,6 +109,52 @@ class SelectionTests : public FixtureTest {
     QCOMPARE(drawing_TOOL, int32_t(TOOL_LASSO));
   }
 
+  // A press acts on what lies under it, also when the pointer jumped there: with no move before the
+  // press, or with the jump's move arriving together with the press (both wait in the queue). Into the
+  // selection (10, 10)-(20, 20) the press lifts it and the drag by (+3, -2) moves it; out of it the press
+  // starts a new selection and nothing is lifted.
+  void aPressActsOnWhatIsUnderIt_data() {
+    QTest::addColumn<bool>("into");
+    QTest::addColumn<bool>("moveQueued");
+    QTest::newRow("into the selection, no move") << true << false;
+    QTest::newRow("into the selection, move queued with the press") << true << true;
+    QTest::newRow("out of the selection, no move") << false << false;
+    QTest::newRow("out of the selection, move queued with the press") << false << true;
+  }
+  void aPressActsOnWhatIsUnderIt() {
+    QFETCH(bool, into);
+    QFETCH(bool, moveQueued);
+    Start_Marked(40, 30);
+    Stroke({{10, 10}, {20, 20}});
+    // The last move saw the pointer on the other side.
+    HoverAt(into ? QPoint(30, 25) : QPoint(15, 15));
+    QCOMPARE(drawing_TOOL, int32_t(into ? TOOL_LASSO : TOOL_GRABBER));
+    const QList<QPoint> stroke = into ? QList<QPoint>{{15, 15}, {17, 14}, {18, 13}}
+                                      : QList<QPoint>{{30, 5}, {33, 9}, {35, 12}};
+    if (moveQueued) {
+      Queue(QEvent::MouseMove, stroke.front(), Qt::NoButton, Qt::NoButton);
+      QueuedStroke(stroke);
+    } else {
+      Stroke(stroke);
+    }
+    QCOMPARE(active_LASSO, true);
+    QCOMPARE(pic_Stack.size(), size_t(1));
+    if (into) {
+      QCOMPARE(drawing_TOOL, int32_t(TOOL_GRABBER));
+      QVERIFY(active_DRAG);
+      QCOMPARE(img_lasso->Top_Left(), Point_of(13, 8));
+      QCOMPARE(img_lasso->Bot_Right(), Point_of(23, 18));
+      Main()->drawing_TOOL_SET(TOOL_PENCIL);  // the drop
+      QCOMPARE(Check_Moved(work_area, 0xFF0000), QString());
+    } else {
+      QCOMPARE(drawing_TOOL, int32_t(TOOL_LASSO));
+      QVERIFY(!active_DRAG);
+      QCOMPARE(img_lasso->Top_Left(), Point_of(30, 5));
+      QCOMPARE(img_lasso->Bot_Right(), Point_of(35, 12));
+      QCOMPARE(Fixture::Difference(work_area, Fixture::Marked(40, 30)), QString());
+    }
+  }
+
   void anotherToolWithASelectionIsReported() {
     Start(40, 30, TOOL_LASSO);
     Stroke({{10, 10}, {20, 20}});

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "CanvasDriver.h"
+#include "support/OwnXServer.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -41,35 +42,12 @@ class XClipboardTests : public FixtureTest {
   Q_OBJECT
  private slots:
   void copyAndPasteWithAnotherProgram() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (!OwnXServer::OnX11()) {
       // Here: start an X server of our own and run this test again on it.
-      const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-      QVERIFY2(!xvfb.isEmpty(), "Xvfb is not installed");
       QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is not installed");
-      QProcess server;
-      server.setProcessChannelMode(QProcess::SeparateChannels);
-      server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1200x900x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-      QVERIFY(server.waitForStarted(Fixture::kEventLimitMs));
-      // The server writes its display number once it is ready.
-      QByteArray number;
-      while (!number.contains('\n') && server.waitForReadyRead(Fixture::kEventLimitMs))
-        number += server.readAllStandardOutput();
-      QVERIFY2(number.contains('\n'), "the X server did not start");
-      QProcess child;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-      env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-      child.setProcessEnvironment(env);
-      child.setProcessChannelMode(QProcess::MergedChannels);
-      child.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("XClipboardTests"), QStringLiteral("copyAndPasteWithAnotherProgram")});
-      const bool finished = child.waitForFinished(120000);
-      const QByteArray output = child.readAll();
-      server.terminate();
-      server.waitForFinished(5000);
-      QVERIFY2(finished && child.exitCode() == 0, output.constData());
+      QByteArray output;
+      QVERIFY2(OwnXServer::Run(QStringLiteral("XClipboardTests"), QStringLiteral("copyAndPasteWithAnotherProgram"), &output),
+               output.constData());
       return;
     }
 

@@ -109,7 +109,8 @@ class NavigatorTests : public FixtureTest {
     Scene(800, 600, QSize(400, 300));
     modMAIN::offset = modMAIN::Point_of(200, 100);
     // Box at (50, 50), 100 x 75: along the top edge from x 50, black 50..53, white 54..58, the picture at
-    // 59..61; the phase moves it on by 4.
+    // 59..61; the phase moves it on by 4. The ants' timer is held, so the phase is still the one the
+    // program starts with.
     QImage shown = Shown();
     QCOMPARE(Navigator()->windowTitle(), QStringLiteral("Thumbnail View :25.0%  100/75"));
     const QList<QPair<int, Color>> top{{50, 0x000000}, {53, 0x000000}, {54, 0xFFFFFF}, {58, 0xFFFFFF},

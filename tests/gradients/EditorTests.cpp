@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -79,6 +80,45 @@ class EditorTests : public FixtureTest {
         QString());
     QCOMPARE(modMAIN::Dialog_Cancel, true);
     QCOMPARE(Stops(), kSpectrum);
+  }
+
+  // The strip takes no clicks, yet shows the gradient in its colours: the built-in gradient's stop at
+  // 50 % lies on column 200 of the 400-pixel strip and its stop at 67 % on column 268 (0.67 x 400), each
+  // drawn last in the stop's own colour. The style preview is different: outside the radial style it is
+  // not in use and shows greyed; in the radial style it shows its colours, red at the centre (the stop at
+  // 0 % at distance 0).
+  void theStripShowsItsColoursTheUnusedPreviewIsGreyed() {
+    QCOMPARE(Stops(), kSpectrum);
+    modGRADIENT::Gradient_style = 0;
+    modGRADIENT::gradient_cx = 50;
+    modGRADIENT::gradient_cy = 50;
+    QImage strip, stripRadial, previewUnused, previewRadial;
+    bool stripEnabled = true;
+    Edit(
+        [&](winGradient* w) {
+          stripEnabled = w->canvasGradient->isEnabled();
+          strip = w->canvasGradient->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          previewUnused = w->CanvasRadial->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          QTest::mouseClick(w->rb[2], Qt::LeftButton);
+          stripRadial = w->canvasGradient->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          previewRadial = w->CanvasRadial->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        },
+        QStringLiteral("OK"));
+    QVERIFY(!stripEnabled);
+    for (const QImage& shot : {strip, stripRadial}) {
+      QCOMPARE(shot.size(), QSize(400, 40));
+      for (int y : {2, 20, 37}) {
+        QCOMPARE(shot.pixel(200, y) & 0xFFFFFFu, 0x1EFFF0u);
+        QCOMPARE(shot.pixel(268, y) & 0xFFFFFFu, 0x1FFF0Au);
+      }
+    }
+    // The unused preview: its middle column would be the 50 % stop's colour; greyed, no colour is left.
+    const QRgb unused = previewUnused.pixel(50, 50);
+    QVERIFY(unused != qRgb(0x1E, 0xFF, 0xF0));
+    const int spread = std::max({qRed(unused), qGreen(unused), qBlue(unused)}) -
+                       std::min({qRed(unused), qGreen(unused), qBlue(unused)});
+    QVERIFY2(spread <= 12, qPrintable(QString::number(unused, 16)));
+    QCOMPARE(previewRadial.pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
   }
 
   void theWellStartsWithTheForegroundColourAtEveryOpening() {

@@ -47,12 +47,22 @@ void ChangedDocumentWithOtherWindows() {
   QVERIFY(winABOUT::existing() && winTHUMBNAIL::existing());
 }
 
-// The three ways a user closes the window.
+// The ways a user closes the window. Ctrl+W goes through the key's shortcut in the active window.
 void CloseBy(const QString& way) {
   winMAIN* w = winMAIN::instance();
-  if (way == QLatin1String("close box")) w->windowHandle()->close();
-  else if (way == QLatin1String("File > Close")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_CLOSE")));
-  else MenuDriving::Item(QStringLiteral("FileQuit"))->trigger();
+  if (way == QLatin1String("close box")) {
+    w->windowHandle()->close();
+  } else if (way == QLatin1String("File > Close")) {
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_CLOSE")));
+  } else if (way == QLatin1String("Ctrl+W")) {
+    if (w->isVisible()) {
+      w->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+  } else {
+    MenuDriving::Item(QStringLiteral("FileQuit"))->trigger();
+  }
 }
 
 }  // namespace
@@ -126,6 +136,7 @@ class ClosingTests : public FixtureTest {
     QTest::addColumn<QString>("way");
     QTest::newRow("close box") << "close box";
     QTest::newRow("File > Close") << "File > Close";
+    QTest::newRow("Ctrl+W") << "Ctrl+W";
     QTest::newRow("Quit") << "Quit";
   }
   void theQuestionComesOnce() {

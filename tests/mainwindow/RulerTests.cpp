@@ -93,19 +93,49 @@ QMap<int, int> Ticks(const QList<int>& profile, int upTo) {
 class RulerTests : public FixtureTest {
   Q_OBJECT
  private slots:
-  void pixelsAtZoom1() {
-    Rulers(Unit::Pixels, 1, QPoint(0, 0));
-    for (int index : {0, 1}) {
-      const QMap<int, int> ticks = Ticks(Tick_Profile(index), 700);
-      QMap<int, int> expected;
-      // Ticks every 10 pixels, 11 long halfway between the labels, 7 at the labels; none at 0.
-      for (int p = 10; p < 700; p += 10) expected[p] = p % 100 == 0 ? 7 : p % 100 == 50 ? 11 : 4;
-      QCOMPARE(ticks, expected);
+  // Pixels at every zoom step, from the picture's top-left, on rulers 700 long over a picture of 2000 x
+  // 2000: a tick every 10 image pixels and a label every 200 (25 % and 50 %), 100 (100 % and 200 %),
+  // 50 (400 %), 20 (800 %) or 10 (1600 %), as screen distances below; 11 long the tick 50 image pixels
+  // after each label (at 400 % that is the next label, where the 11 covers the label's 7), 7 at a label,
+  // 4 elsewhere; no label or tick at 0. Positions drop their fraction (at 25 % image 10 is at 2). At 25 %
+  // the picture ends at 500: the label there is drawn, nothing beyond it. A label on the ruler's end
+  // shows half and is not counted.
+  void pixelsAtEveryZoom_data() {
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<double>("tick");
+    QTest::addColumn<int>("label");
+    QTest::addColumn<int>("firstLong");
+    QTest::addColumn<QList<int>>("labels");
+    QTest::newRow("25 %") << 0.25f << 2.5 << 50 << 12 << QList<int>{50, 100, 150, 200, 250, 300, 350, 400, 450, 500};
+    QTest::newRow("50 %") << 0.5f << 5.0 << 100 << 25 << QList<int>{100, 200, 300, 400, 500, 600};
+    QTest::newRow("100 %") << 1.0f << 10.0 << 100 << 50 << QList<int>{100, 200, 300, 400, 500, 600};
+    QTest::newRow("200 %") << 2.0f << 20.0 << 200 << 100 << QList<int>{200, 400, 600};
+    QTest::newRow("400 %") << 4.0f << 40.0 << 200 << 200 << QList<int>{200, 400, 600};
+    QTest::newRow("800 %") << 8.0f << 80.0 << 160 << -1 << QList<int>{160, 320, 480, 640};
+    QTest::newRow("1600 %") << 16.0f << 160.0 << 160 << -1 << QList<int>{160, 320, 480, 640};
+  }
+  void pixelsAtEveryZoom() {
+    QFETCH(float, zoom);
+    QFETCH(double, tick);
+    QFETCH(int, label);
+    QFETCH(int, firstLong);
+    QFETCH(QList<int>, labels);
+    Rulers(Unit::Pixels, zoom, QPoint(0, 0));
+    const int end = std::min(699, int(2000 * zoom));
+    QMap<int, int> expected;
+    for (int n = 1; int(n * tick) <= end; ++n) {
+      const int p = int(n * tick);
+      const bool labelled = p % label == 0;
+      if (p == int(2000 * zoom) && !labelled) continue;
+      expected[p] = firstLong >= 0 && p >= firstLong && (p - firstLong) % label == 0 ? 11 : labelled ? 7 : 4;
     }
-    // The label 700 stands on the ruler's end, half of it showing.
-    const QList<int> labels{100, 200, 300, 400, 500, 600};
-    QVERIFY2(Near_All(Label_Middles(0).mid(0, 6), labels), qPrintable(Show(Label_Middles(0))));
-    QVERIFY2(Near_All(Label_Middles(1).mid(0, 6), labels), qPrintable(Show(Label_Middles(1))));
+    for (int index : {0, 1}) {
+      QCOMPARE(Ticks(Tick_Profile(index), 700), expected);
+      QList<int> whole;
+      for (int middle : Label_Middles(index))
+        if (middle < 685) whole << middle;
+      QVERIFY2(Near_All(whole, labels), qPrintable(QStringLiteral("%1: %2").arg(index).arg(Show(Label_Middles(index)))));
+    }
   }
 
   void pixelsAtZoom2Scrolled() {
@@ -120,13 +150,6 @@ class RulerTests : public FixtureTest {
     QCOMPARE(ticks.value(240), 11);
     // The first label is 100 at 140.
     QVERIFY2(Near_All(Label_Middles(0), {140, 340, 540}), qPrintable(Show(Label_Middles(0))));
-  }
-
-  void pixelsAtZoom16HaveNoTicksBetweenLabels() {
-    Rulers(Unit::Pixels, 16, QPoint(0, 0));
-    const QMap<int, int> ticks = Ticks(Tick_Profile(0), 700);
-    QCOMPARE(ticks, (QMap<int, int>{{160, 7}, {320, 7}, {480, 7}, {640, 7}}));
-    QVERIFY2(Near_All(Label_Middles(0), {160, 320, 480, 640}), qPrintable(Show(Label_Middles(0))));
   }
 
   void inchesAt72Dpi() {

@@ -364,6 +364,65 @@ class ViewFollowsTests : public FixtureTest {
     QCOMPARE(QPoint(corner.x, corner.y), QPoint(0, 0));
   }
 
+  // A 2000 x 2000 picture at 100 % in the designed window (both bars; the canvas 946 x 482) scrolled
+  // with its bars to its right and bottom ends: 2000 - 946 + 20 = 1074 across, 2000 - 482 + 20 = 1538
+  // down. Cropped or resized to 1500 x 1500, still larger than the view, the bars' ends come to
+  // 1500 - 946 + 20 = 574 and 1500 - 482 + 20 = 1038: the bars stand there, and so does the view, whose
+  // top-left pixel lies inside the picture and which shows 20 pixels past its far edges as before.
+  void aShrunkPictureKeepsTheViewOnIt_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("systemBars");
+    QTest::newRow("crop, platform bars") << "crop" << true;
+    QTest::newRow("crop, drawn bars") << "crop" << false;
+    QTest::newRow("resize, platform bars") << "resize" << true;
+    QTest::newRow("resize, drawn bars") << "resize" << false;
+  }
+  void aShrunkPictureKeepsTheViewOnIt() {
+    QFETCH(QString, command);
+    QFETCH(bool, systemBars);
+    Designed_Window(systemBars);
+    Fixture::NewDocument(2000, 2000);
+    Settle();
+    winMAIN* w = Main();
+    QCOMPARE(Zoom, 1.0f);
+    QCOMPARE(w->Screen_Canvas->size(), QSize(946, 482));
+    // Each bar to its end as a user takes it there: the platform's by its End key, the drawn one by
+    // dragging its thumb past the end of its track.
+    for (const bool across : {true, false}) {
+      if (systemBars) {
+        QScrollBar* bar = across ? w->Scroll_H_OS : w->Scroll_V_OS;
+        QVERIFY(Shows(bar));
+        QTest::keyClick(bar, Qt::Key_End);
+      } else {
+        classScrollbar* bar = across ? w->Scroll_H_Custom : w->Scroll_V_Custom;
+        QVERIFY(Shows(bar));
+        const int length = across ? bar->width() : bar->height();
+        const auto at = [across](int along) { return across ? QPoint(along, 8) : QPoint(8, along); };
+        Drag(bar, at(bar->Thumb_Position() + 5), at(length + 40));
+      }
+    }
+    QCOMPARE(QPoint(offset.x, offset.y), QPoint(1074, 1538));
+
+    if (command == QLatin1String("crop")) {
+      Fixture::Select(500, 500, 2000, 2000);
+      QVERIFY(MenuDriving::Choose(QStringLiteral("menu_CROP")));
+    } else {
+      Size_Sheet<winimage_RESIZE>("menu_RESIZE", [](winimage_RESIZE* s) { return s->rbMethod[0]; }, 1500, 1500);
+    }
+    Settle();
+
+    QCOMPARE(QSize(work_area->Width(), work_area->Height()), QSize(1500, 1500));
+    QCOMPARE(w->Screen_Canvas->size(), QSize(946, 482));
+    const int across = systemBars ? w->Scroll_H_OS->value() : w->Scroll_H_Custom->Value();
+    const int down = systemBars ? w->Scroll_V_OS->value() : w->Scroll_V_Custom->Value();
+    QCOMPARE(QPoint(across, down), QPoint(574, 1038));
+    QCOMPARE(QPoint(offset.x, offset.y), QPoint(574, 1038));
+    const point_record first = w->Screen_to_image_Coordinates(0, 0);
+    QCOMPARE(QPoint(first.x, first.y), QPoint(574, 1038));
+    const point_record last = w->Screen_to_image_Coordinates(945, 481);
+    QCOMPARE(QPoint(last.x, last.y), QPoint(1519, 1519));
+  }
+
   // The wheel over the picture turned along both axes, and a press on the navigator towards the far
   // corner: along the axis the picture fits, without a bar, the view stays at the picture's edge and
   // the hidden bars stay at 0; along the other axis it scrolls.

@@ -293,6 +293,13 @@ class ToolPaletteTests : public FixtureTest {
     t.Click(Cell(2).x(), Cell(2).y());
     QCOMPARE(t.p->Current_Tool(), 2);
     QCOMPARE(t.tools, QList<int32_t>{2});
+    // From the pencil back to the rectangle, which is lit under the pointer and named on the way.
+    t.Move(Cell(6).x(), Cell(6).y());
+    QCOMPARE(t.p->Hovered_Tool(), 6);
+    QCOMPARE(modMAIN::HelpTag_Text, QStringLiteral("Rectangle Tool"));
+    t.Click(Cell(6).x(), Cell(6).y());
+    QCOMPARE(t.p->Current_Tool(), 6);
+    QCOMPARE(t.tools, (QList<int32_t>{2, 6}));
     // A click does not clear the status message.
     QCOMPARE(Main()->status_msg, QStringLiteral("Partial"));
   }

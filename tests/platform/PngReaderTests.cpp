@@ -1,15 +1,43 @@
 // The program's reader of plain PNG files (8-bit RGB and RGBA, not interlaced, no other chunks) against
 // Qt's reader of the same bytes: files made here with every filter type on the rows, and the files the
-// reader leaves to Qt (other chunks, interlacing, a damaged checksum, missing data), which must open as
-// they did.
+// reader leaves to Qt (other chunks, every colour type and bit depth, interlacing, a damaged checksum,
+// missing data), which Qt's reader is given with their rows alone and must open as they did. The file
+// so given, byte by byte. And a file whose data goes on far beyond its rows opens without inflating
+// the rest, whichever reader takes it.
+#include <dlfcn.h>
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <span>
 
+#include "core/EditingState.h"
+#include "core/PictureFiles.h"
+#include "platform/FolderItem.h"
 #include "platform/PictureIO.h"
+#include "platform/PngReader.h"
+#include "support/Fixture.h"
 #include "support/TestMain.h"
+
+namespace {
+// Every byte that zlib's inflater makes in this program, Qt's PNG reader's included: the inflater is
+// this one, which counts what it makes and hands the work to zlib's own.
+std::atomic<qint64> inflatedBytes{0};
+}  // namespace
+
+extern "C" int inflate(z_streamp stream, int flush) {
+  using Inflate = int (*)(z_streamp, int);
+  static const auto zlibs = reinterpret_cast<Inflate>(dlsym(RTLD_NEXT, "inflate"));
+  const uInt room = stream->avail_out;
+  const int result = zlibs(stream, flush);
+  inflatedBytes += qint64(room - stream->avail_out);
+  return result;
+}
 
 using namespace Platform;
 
@@ -52,11 +80,92 @@ QByteArray Filtered(const std::vector<QByteArray>& rows, int bpp, const QList<in
   return out;
 }
 
+// A PNG file's kind: its colour type (0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA), bit depth and
+// interlacing.
+struct Kind {
+  int colour = 2;
+  int depth = 8;
+  bool interlaced = false;
+};
+int ChannelsOf(int colour) { return colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1; }
+
+// A PNG file of the kind, of the zlib stream split over IDAT chunks of the given size (two halves when
+// none is given), with the chunks `before` between IHDR and the first IDAT and `after` between the last
+// IDAT and IEND.
+QByteArray PngOf(int w, int h, Kind kind, const QByteArray& stream, const QByteArray& before = {},
+                 const QByteArray& after = {}, qsizetype idatSize = 0) {
+  QByteArray file("\x89PNG\r\n\x1A\n", 8);
+  QByteArray ihdr;
+  Put32(ihdr, quint32(w));
+  Put32(ihdr, quint32(h));
+  ihdr.append(char(kind.depth)).append(char(kind.colour)).append(char(0)).append(char(0)).append(char(kind.interlaced));
+  file.append(Chunk("IHDR", ihdr));
+  file.append(before);
+  const qsizetype piece = idatSize > 0 ? idatSize : (stream.size() + 1) / 2;
+  for (qsizetype at = 0; at < stream.size(); at += piece) file.append(Chunk("IDAT", stream.mid(at, piece)));
+  file.append(after);
+  file.append(Chunk("IEND", {}));
+  return file;
+}
+
+// The zlib stream of the bytes at the compression level (0: stored blocks only).
+QByteArray Compressed(const QByteArray& data, int level = 6) {
+  uLongf size = compressBound(uLong(data.size()));
+  QByteArray out(qsizetype(size), 0);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+            uLong(data.size()), level);
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+// The bytes compressed as raw deflate blocks that end with a full flush: on a byte boundary, and
+// referring to nothing before them, so that they may follow any blocks and follow themselves.
+QByteArray Deflated_Part(const QByteArray& bytes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  z.avail_in = uInt(bytes.size());
+  QByteArray out;
+  char buffer[1 << 16];
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    deflate(&z, Z_FULL_FLUSH);
+    out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+  } while (z.avail_out == 0);
+  deflateEnd(&z);
+  return out;
+}
+
+// The zlib stream of the data followed by `excess` more bytes: zeros, or bytes drawn at random. Zeros
+// come a megabyte at a time (the excess a whole number of them), its blocks compressed once.
+QByteArray Stream(const QByteArray& data, qint64 excess = 0, bool noise = false) {
+  QByteArray out("\x78\x9C", 2);
+  out.append(Deflated_Part(data));
+  uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+  QByteArray more(qsizetype(noise ? excess : std::min<qint64>(excess, 1 << 20)), 0);
+  uint32_t seed = 12345;
+  if (noise)
+    for (char& c : more) c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+  if (!more.isEmpty()) {
+    const QByteArray part = Deflated_Part(more);
+    const uLong partAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(more.constData()), uInt(more.size()));
+    for (qint64 done = 0; done < excess; done += more.size()) {
+      out.append(part);
+      adler = adler32_combine(adler, partAdler, more.size());
+    }
+  }
+  out.append("\x03\x00", 2);  // the last block: fixed codes, empty
+  Put32(out, quint32(adler));
+  return out;
+}
+
 // A PNG file of w x h pixels of varied bytes, RGB (bpp 3) or RGBA (bpp 4), with the rows' filters, the
 // zlib stream split over several IDAT chunks, and the extra chunk (if any) before the first of them.
 // Noise (every byte drawn at random) meets every case of the filters' choices, ties among them too.
+// With an excess, the stream goes on after the rows with that many bytes drawn at random.
 QByteArray Png(int w, int h, int bpp, const QList<int>& filters, const QByteArray& extra = {}, int interlace = 0,
-               bool noise = false) {
+               bool noise = false, qint64 excess = 0) {
   std::vector<QByteArray> rows;
   uint32_t seed = uint32_t(w * 977 + h * 13 + bpp);
   for (int y = 0; y < h; ++y) {
@@ -72,24 +181,95 @@ QByteArray Png(int w, int h, int bpp, const QList<int>& filters, const QByteArra
     rows.push_back(row);
   }
   const QByteArray data = Filtered(rows, bpp, filters);
-  uLongf packedSize = compressBound(uLong(data.size()));
-  QByteArray packed(qsizetype(packedSize), 0);
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(data.constData()),
-            uLong(data.size()), 6);
-  packed.truncate(qsizetype(packedSize));
+  const Kind kind{bpp == 3 ? 2 : 6, 8, interlace != 0};
+  if (excess > 0) return PngOf(w, h, kind, Stream(data, excess, true), extra);
+  return PngOf(w, h, kind, Compressed(data), extra);
+}
 
-  QByteArray file("\x89PNG\r\n\x1A\n", 8);
-  QByteArray ihdr;
-  Put32(ihdr, quint32(w));
-  Put32(ihdr, quint32(h));
-  ihdr.append(char(8)).append(char(bpp == 3 ? 2 : 6)).append(char(0)).append(char(0)).append(char(interlace));
-  file.append(Chunk("IHDR", ihdr));
-  file.append(extra);
-  const qsizetype half = packed.size() / 2;
-  file.append(Chunk("IDAT", packed.left(half)));
-  file.append(Chunk("IDAT", packed.mid(half)));
-  file.append(Chunk("IEND", {}));
-  return file;
+// ---- Files of every colour type and bit depth, interlaced or not, for the files left to Qt's reader.
+
+// Sample c of pixel (x, y): a number of `depth` bits.
+using Samples = std::function<int(int x, int y, int c)>;
+
+// The picture's rows packed as the kind packs them (samples of 16 bits high byte first, samples of
+// fewer than 8 bits from the high bits of each byte, each row ending on a byte), filtered in turn with
+// the filters. Interlaced, the rows of each of the seven passes of Adam7 in turn, each pass filtered
+// from its own first row; a pass without pixels has no rows.
+QByteArray Rows(int w, int h, Kind kind, const Samples& sample, const QList<int>& filters) {
+  static const int kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  static const int kWhole[1][4] = {{0, 0, 1, 1}};
+  const int channels = ChannelsOf(kind.colour), bits = channels * kind.depth;
+  QByteArray out;
+  const auto passes = kind.interlaced ? std::span<const int[4]>(kAdam7) : std::span<const int[4]>(kWhole);
+  for (const auto& [x0, y0, dx, dy] : passes) {
+    std::vector<QByteArray> rows;
+    for (int y = y0; y < h; y += dy) {
+      QByteArray row;
+      int filled = 0;  // bits of the last byte in use
+      for (int x = x0; x < w; x += dx)
+        for (int c = 0; c < channels; ++c) {
+          const int v = sample(x, y, c);
+          if (kind.depth == 16) {
+            row.append(char(uchar(v >> 8))).append(char(uchar(v)));
+          } else if (kind.depth == 8) {
+            row.append(char(uchar(v)));
+          } else {
+            if (filled == 0) row.append(char(0));
+            row.back() = char(uchar(row.back()) | v << (8 - filled - kind.depth));
+            filled = (filled + kind.depth) % 8;
+          }
+        }
+      if (!row.isEmpty()) rows.push_back(row);
+    }
+    if (!rows.empty()) out.append(Filtered(rows, std::max(1, bits / 8), filters));
+  }
+  return out;
+}
+
+// A palette of n entries, entry k being red 17k, green 255 - 17k and blue 40k (modulo 256).
+QByteArray Palette(int n) {
+  QByteArray plte;
+  for (int k = 0; k < n; ++k)
+    plte.append(char(uchar(17 * k))).append(char(uchar(255 - 17 * k))).append(char(uchar(40 * k)));
+  return Chunk("PLTE", plte);
+}
+
+// Samples drawn at random (the same for every call with the seed) within the depth; for a palette,
+// within its 2^depth entries.
+Samples Noise(Kind kind, uint32_t seed) {
+  return [kind, seed](int x, int y, int c) {
+    uint32_t v = seed ^ uint32_t(x * 7919 + y * 104729 + c * 1299709);
+    for (int i = 0; i < 3; ++i) v = v * 1664525u + 1013904223u;
+    return int(v >> 8) & ((1 << kind.depth) - 1);
+  };
+}
+
+// A file of the kind of w x h pixels of noise, its stream followed by `excess` bytes drawn at random when
+// asked; a palette file has a PLTE chunk of 2^depth entries.
+QByteArray NoisePng(int w, int h, Kind kind, const QByteArray& before = {}, const QByteArray& after = {},
+                    qint64 excess = 0, qsizetype idatSize = 0) {
+  const QByteArray rows = Rows(w, h, kind, Noise(kind, uint32_t(w * 31 + h)), {4, 3, 1, 0, 2});
+  const QByteArray plte = kind.colour == 3 ? Palette(1 << kind.depth) : QByteArray();
+  return PngOf(w, h, kind, excess > 0 ? Stream(rows, excess, true) : Compressed(rows), plte + before, after, idatSize);
+}
+
+// The file's chunks in order, each as its type and body; empty when one is cut short or has a wrong CRC.
+std::vector<std::pair<QByteArray, QByteArray>> ChunksOf(const QByteArray& file) {
+  std::vector<std::pair<QByteArray, QByteArray>> chunks;
+  for (qsizetype at = 8; at < file.size();) {
+    if (file.size() - at < 12) return {};
+    const auto* p = reinterpret_cast<const uchar*>(file.constData() + at);
+    const qsizetype length = qsizetype(quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]);
+    if (file.size() - at - 12 < length) return {};
+    const QByteArray typed = file.mid(at + 4, 4 + length);
+    QByteArray crc;
+    Put32(crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    if (file.mid(at + 8 + length, 4) != crc) return {};
+    chunks.emplace_back(typed.left(4), typed.mid(4));
+    at += 12 + length;
+  }
+  return chunks;
 }
 
 }  // namespace
@@ -109,6 +289,13 @@ class PngReaderTests : public QObject {
           << Png(61, 40, bpp, {4, 3, 1, 0, 2}, {}, 0, true);
       QTest::newRow(qPrintable(kind + QStringLiteral(", one pixel wide"))) << Png(1, 12, bpp, {4, 3, 1, 0, 2});
       QTest::newRow(qPrintable(kind + QStringLiteral(", one row"))) << Png(50, 1, bpp, {4});
+      // A stream that goes on after the rows: the picture is made of its first rows.
+      QTest::newRow(qPrintable(kind + QStringLiteral(", data after the rows")))
+          << Png(37, 9, bpp, {4, 3, 1, 0, 2}, {}, 0, false, 5000);
+      QTest::newRow(qPrintable(kind + QStringLiteral(", data after the rows of one")))
+          << Png(50, 1, bpp, {1}, {}, 0, true, 1);
+      QTest::newRow(qPrintable(kind + QStringLiteral(", data after the rows, text chunk")))
+          << Png(20, 6, bpp, {4}, Chunk("tEXt", QByteArray("Comment\0made here", 17)), 0, false, 3000);
       // Left to Qt's reader: a text chunk, interlacing, a damaged checksum, the data cut short.
       QTest::newRow(qPrintable(kind + QStringLiteral(", text chunk")))
           << Png(20, 6, bpp, {4}, Chunk("tEXt", QByteArray("Comment\0made here", 17)));
@@ -119,7 +306,196 @@ class PngReaderTests : public QObject {
       const QByteArray whole = Png(20, 6, bpp, {2});
       QTest::newRow(qPrintable(kind + QStringLiteral(", cut short"))) << whole.left(whole.size() - 30);
     }
+
+    // Every other kind of file is Qt's reader's, given the rows alone: each colour type and bit depth,
+    // rows of a part of a byte, interlaced pictures (of every size of pass, and passes without pixels).
+    const QByteArray text = Chunk("tEXt", QByteArray("Comment\0made here", 17));
+    const struct {
+      const char* name;
+      Kind kind;
+      int w, h;
+    } kinds[] = {
+        {"grey 1-bit", {0, 1}, 13, 7},          {"grey 2-bit", {0, 2}, 9, 5},
+        {"grey 4-bit", {0, 4}, 11, 4},          {"grey 8-bit", {0, 8}, 21, 9},
+        {"grey 16-bit", {0, 16}, 17, 6},        {"RGB 16-bit", {2, 16}, 15, 7},
+        {"palette 1-bit", {3, 1}, 19, 5},       {"palette 2-bit", {3, 2}, 7, 3},
+        {"palette 4-bit", {3, 4}, 25, 8},       {"palette 8-bit", {3, 8}, 30, 11},
+        {"grey and alpha", {4, 8}, 14, 9},      {"grey and alpha 16-bit", {4, 16}, 10, 4},
+        {"RGBA 16-bit", {6, 16}, 12, 5},        {"RGB, interlaced", {2, 8, true}, 23, 17},
+        {"RGBA, interlaced", {6, 8, true}, 19, 12}, {"palette 2-bit, interlaced", {3, 2, true}, 29, 13},
+        {"grey 16-bit, interlaced", {0, 16, true}, 10, 10}, {"RGB, interlaced, 1 x 1", {2, 8, true}, 1, 1},
+        {"grey 4-bit, interlaced, 3 x 2", {0, 4, true}, 3, 2}, {"RGBA, interlaced, 5 x 3", {6, 8, true}, 5, 3},
+        // More than a megabyte of rows.
+        {"palette 8-bit, 1100 x 1000", {3, 8}, 1100, 1000},
+    };
+    for (const auto& [name, kind, w, h] : kinds) {
+      QTest::newRow(name) << NoisePng(w, h, kind);
+      QTest::newRow(qPrintable(QLatin1String(name) + QStringLiteral(", data after the rows")))
+          << NoisePng(w, h, kind, {}, {}, 3000);
+    }
+    const Kind palette{3, 8}, rgb16{2, 16};
+    QTest::newRow("palette, transparency") << NoisePng(20, 7, palette, Chunk("tRNS", QByteArray("\x00\x80\xFF\x10", 4)));
+    QTest::newRow("RGB, text chunks before and after, IDAT chunks of 7 bytes")
+        << NoisePng(18, 9, {}, text, text, 0, 7);
+    QTest::newRow("RGB 16-bit, text chunk after, data after the rows, IDAT chunks of 100 bytes")
+        << NoisePng(18, 9, rgb16, {}, text, 2000, 100);
+    QTest::newRow("palette, an empty IDAT chunk among them")
+        << PngOf(16, 8, palette, {},
+                 Palette(256) + Chunk("IDAT", {}) +
+                     Chunk("IDAT", Compressed(Rows(16, 8, palette, Noise(palette, 5), {1}))));
+    // A second run of IDAT chunks after another chunk: never inflated.
+    QTest::newRow("palette, IDAT chunks after another chunk after the data")
+        << NoisePng(16, 8, palette, {}, text + Chunk("IDAT", Compressed(QByteArray(200, 'x'))));
+    // Stored blocks, one byte of the rows changed (the second pixel of the second row): the stream's
+    // checksum no longer holds.
+    const QByteArray rows = Rows(12, 6, palette, Noise(palette, 9), {0});
+    QByteArray stored = Compressed(rows, 0);
+    stored[2 + 5 + 13 + 2] = char(stored[2 + 5 + 13 + 2] ^ 0x11);
+    QTest::newRow("palette, a byte of the stored rows changed") << PngOf(12, 6, palette, stored, Palette(256));
+    QTest::newRow("palette, a byte of the stored rows changed, the checksum in an IDAT chunk of its own")
+        << PngOf(12, 6, palette, stored, Palette(256), {}, stored.size() - 4);
+    // Faults: a damaged IDAT checksum, a fault in the stream, a stream that ends before the rows, one
+    // whose rows are whole but that never ends, a missing palette, the file cut short.
+    QByteArray damaged = NoisePng(16, 8, palette);
+    damaged[damaged.size() - 14] = char(damaged[damaged.size() - 14] ^ 0x40);  // in the last IDAT's CRC
+    QTest::newRow("palette, damaged IDAT checksum") << damaged;
+    QByteArray faulty = Compressed(rows);
+    faulty[2] = char(0xFF);  // the first block's header: a block type that does not exist
+    QTest::newRow("palette, a fault in the stream") << PngOf(12, 6, palette, faulty, Palette(256));
+    QTest::newRow("palette, the stream ends before the rows")
+        << PngOf(12, 6, palette, Compressed(rows.left(rows.size() - 7)), Palette(256));
+    const QByteArray unended = Stream(rows).chopped(6);  // no last block and no checksum
+    QTest::newRow("palette, the rows whole and the stream not ended") << PngOf(12, 6, palette, unended, Palette(256));
+    QTest::newRow("palette, data after the rows and the stream not ended")
+        << PngOf(12, 6, palette, Stream(rows, 30000, true).chopped(6), Palette(256));
+    QTest::newRow("palette, no palette") << PngOf(12, 6, palette, Compressed(rows));
+    const QByteArray file = NoisePng(16, 8, palette, {}, text);
+    QTest::newRow("palette, the file ends after the data") << file.chopped(12 + text.size());
+    QTest::newRow("palette, the file ends in a chunk after the data") << file.chopped(12 + 5);
+    QTest::newRow("palette, the file ends in the data") << file.chopped(12 + text.size() + 10);
   }
+  void rowsOnlyFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("rows");  // the rows the file's stream holds (none: the file is read as it is)
+    QTest::addColumn<int>("rowBytes");     // the size of the rows the header asks for, worked out by hand
+    const QByteArray text = Chunk("tEXt", QByteArray("Comment\0made here", 17));
+    const Kind rgb{2, 8}, palette{3, 8}, palette1{3, 1}, grey16{0, 16}, rgba16{6, 16};
+    const Kind rgbInterlaced{2, 8, true}, palette4Interlaced{3, 4, true};
+    const auto add = [](const char* name, int w, int h, Kind kind, int rowBytes, const QByteArray& before = {},
+                        const QByteArray& after = {}, qint64 excess = 0, qsizetype idatSize = 0) {
+      const QByteArray rows = Rows(w, h, kind, Noise(kind, 3), {4, 3, 1, 0, 2});
+      const QByteArray plte = kind.colour == 3 ? Palette(1 << kind.depth) : QByteArray();
+      const QByteArray stream = excess > 0 ? Stream(rows, excess, true) : Compressed(rows);
+      QTest::newRow(name) << PngOf(w, h, kind, stream, plte + before, after, idatSize) << rows << rowBytes;
+    };
+    // 4 rows of a filter byte and 10 pixels of 3 bytes.
+    add("RGB, text chunks before and after", 10, 4, rgb, 4 * 31, text, text);
+    // Passes of 1 x 1, 1 x 1, none (no row 4), 1 x 1, 3 x 1, 2 x 2 and 5 x 1 pixels of 3 bytes.
+    add("RGB, interlaced, 5 x 3", 5, 3, rgbInterlaced, 4 + 4 + 0 + 4 + 10 + 2 * 7 + 16);
+    // Passes of 3 x 3, 3 x 3, 6 x 2, 6 x 5, 12 x 4, 11 x 9 and 23 x 8 pixels of half a byte.
+    add("palette 4-bit, interlaced, 23 x 17", 23, 17, palette4Interlaced,
+        3 * 3 + 3 * 3 + 2 * 4 + 5 * 4 + 4 * 7 + 9 * 7 + 8 * 13);
+    add("grey 16-bit, data after the rows, IDAT chunks of 50 bytes", 7, 3, grey16, 3 * 15, {}, {}, 5000, 50);
+    // 13 pixels of a bit: two bytes a row.
+    add("palette 1-bit, 13 x 2", 13, 2, palette1, 2 * 3);
+    add("RGBA 16-bit, 1 x 1", 1, 1, rgba16, 9);
+    // Passes of 1 x 1, none (no column 4), none (no row 4), 1 x 1, none (no row 2), 1 x 1 and 3 x 1
+    // pixels of half a byte.
+    add("grey 4-bit, interlaced, 3 x 2", 3, 2, {0, 4, true}, 2 + 0 + 0 + 2 + 0 + 2 + 3);
+    // 17 stored blocks of 64 KB: two IDAT chunks.
+    add("palette, 1100 x 1000", 1100, 1000, palette, 1000 * 1101);
+    add("palette, 1100 x 1000, data after the rows", 1100, 1000, palette, 1000 * 1101, {}, text, 100000, 8192);
+    add("palette, 1100 x 1000, data after the rows, more than the rows", 1100, 1000, palette, 1000 * 1101, {}, text,
+        300000, 8192);
+
+    // Read as they are. 8 rows of a filter byte and 16 pixels of a byte: 136 bytes.
+    const QByteArray file = NoisePng(16, 8, palette, {}, text);
+    QTest::newRow("not a PNG file") << QByteArray("\xFF\xD8\xFF\xE0 and so on", 14) << QByteArray() << 0;
+    QByteArray header = file;
+    header[20] = char(header[20] ^ 1);  // the height, under the header's CRC
+    QTest::newRow("damaged header") << header << QByteArray() << 0;
+    QTest::newRow("no IDAT chunk") << PngOf(16, 8, palette, {}, Palette(256)) << QByteArray() << 136;
+    QByteArray idat = file;
+    idat[8 + 25 + 12 + 3 * 256 + 12] = char(idat[8 + 25 + 12 + 3 * 256 + 12] ^ 1);  // the first IDAT's data
+    QTest::newRow("damaged IDAT chunk") << idat << QByteArray() << 136;
+    const QByteArray rows = Rows(16, 8, palette, Noise(palette, 3), {1});
+    QTest::newRow("the stream ends before the rows")
+        << PngOf(16, 8, palette, Compressed(rows.chopped(1)), Palette(256)) << QByteArray() << 136;
+    QTest::newRow("the rows whole and the stream not ended")
+        << PngOf(16, 8, palette, Stream(rows).chopped(6), Palette(256)) << QByteArray() << 136;
+    QByteArray checksum = Compressed(rows);
+    checksum[checksum.size() - 1] = char(checksum[checksum.size() - 1] ^ 1);
+    QTest::newRow("the stream's checksum wrong")
+        << PngOf(16, 8, palette, checksum, Palette(256)) << QByteArray() << 136;
+    QTest::newRow("the stream cut soon after the rows")
+        << PngOf(16, 8, palette, Stream(rows, 30000, true).chopped(6), Palette(256)) << QByteArray() << 136;
+    // Nothing is allocated for it (beyond what any file may be given).
+    QTest::newRow("too many pixels for the program")
+        << PngOf(20000, 20001, palette, Compressed(rows), Palette(256)) << QByteArray() << 0;
+  }
+  // The file Qt's reader is given: the chunks before and after the IDAT chunks as they were, and IDAT
+  // chunks whose stream inflates to the rows and ends there. Nothing larger than the rows is allocated.
+  void rowsOnlyFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, rows);
+    QFETCH(int, rowBytes);
+    if (!rows.isEmpty()) QCOMPARE(rows.size(), rowBytes);
+    QBuffer source;
+    source.setData(file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    qint64 largest = 0;
+    Platform::SetAllocationRefusal([&largest](qint64 bytes) {
+      largest = std::max(largest, bytes);
+      return false;
+    });
+    const std::unique_ptr<QIODevice> device = PngReader::RowsOnly(&source);
+    Platform::SetAllocationRefusal(nullptr);
+    // The rows with their blocks' headers and the chunks' (about a hundredth more), or the file's data
+    // joined where it is little more than the rows.
+    QVERIFY2(largest <= rowBytes + rowBytes / 16 + 65536 + 64, qPrintable(QString::number(largest)));
+    if (rows.isEmpty()) {
+      QVERIFY(!device);
+      return;
+    }
+    QVERIFY(device && device->isOpen());
+    const QByteArray copy = device->readAll();
+    const auto before = ChunksOf(file), after = ChunksOf(copy);
+    QVERIFY(!before.empty() && !after.empty());
+    QCOMPARE(copy.left(8), file.left(8));
+    // Both as [chunks before] [IDAT chunks] [chunks after].
+    const auto split = [](const std::vector<std::pair<QByteArray, QByteArray>>& chunks) {
+      const auto first = std::find_if(chunks.begin(), chunks.end(), [](const auto& c) { return c.first == "IDAT"; });
+      const auto end = std::find_if(first, chunks.end(), [](const auto& c) { return c.first != "IDAT"; });
+      QByteArray stream;
+      for (auto i = first; i != end; ++i) stream += i->second;
+      return std::tuple(std::vector(chunks.begin(), first), stream, std::vector(end, chunks.end()));
+    };
+    const auto [oldBefore, oldStream, oldAfter] = split(before);
+    const auto [newBefore, newStream, newAfter] = split(after);
+    QVERIFY(oldBefore == newBefore);
+    QVERIFY(oldAfter == newAfter);
+    // A whole zlib stream (its checksum right) of the rows and nothing more.
+    QByteArray inflated(rows.size() + 1, 0);
+    uLongf size = uLongf(inflated.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                        reinterpret_cast<const Bytef*>(newStream.constData()), uLong(newStream.size())),
+             Z_OK);
+    QCOMPARE(qsizetype(size), rows.size());
+    QVERIFY(inflated.left(rows.size()) == rows);
+  }
+
+  // Without memory for the rows the file is read as it is, and the shortage goes no further.
+  void readsAsItIsWithoutMemoryForTheRows() {
+    QBuffer source;
+    source.setData(NoisePng(30, 11, {3, 8}));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    Platform::SetAllocationRefusal([](qint64) { return true; });
+    const bool without = bool(PngReader::RowsOnly(&source));
+    Platform::SetAllocationRefusal(nullptr);
+    QVERIFY(!without);
+    QVERIFY(PngReader::RowsOnly(&source));
+  }
+
   // The picture the program makes of the file is the one it makes of Qt's decoding of the same bytes.
   void readsAsQtReads() {
     QFETCH(QByteArray, file);
@@ -139,7 +515,8 @@ class PngReaderTests : public QObject {
     QCOMPARE(ours.picture->Width(), qt.width());
     QCOMPARE(ours.picture->Height(), qt.height());
     const bool alpha = qt.hasAlphaChannel();
-    QCOMPARE(ours.fileDepth, alpha ? 32 : 24);
+    // Bits a pixel of the file: below 24 as Qt's image has them (palette, grey), else 24 or 32.
+    QCOMPARE(ours.fileDepth, qt.depth() < 24 ? qt.depth() : alpha ? 32 : 24);
     QCOMPARE(ours.picture->HasMask(), alpha);
     const QImage argb = qt.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < qt.height(); ++y)
@@ -155,5 +532,103 @@ class PngReaderTests : public QObject {
   }
 };
 PIXMURA_TEST_CLASS(PngReaderTests)
+
+// A file whose stream inflates far beyond its picture opens with its first rows, and what follows them
+// is not inflated: File > Open inflates no more bytes than the rows hold, whether the program's own
+// reader takes the file (plain RGB and RGBA) or Qt's reader does (any other chunk, palette, grey,
+// 16 bits, interlacing).
+class ExcessDataTests : public FixtureTest {
+  Q_OBJECT
+ private slots:
+  void opensWithoutInflatingTheRest_data() {
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("interlaced");
+    QTest::addColumn<bool>("text");  // a text chunk before the data
+    QTest::addColumn<int>("idatSize");
+    QTest::addColumn<int>("rowBytes");  // the bytes of the rows, worked out by hand
+    // 17 rows of a filter byte and 23 pixels of 3 bytes (RGB), 4 (RGBA), 6 (RGB 16-bit) or 1 (grey and
+    // palette).
+    QTest::newRow("RGB, one IDAT chunk") << 2 << 8 << false << false << 0 << 17 * 70;
+    QTest::newRow("RGBA, one IDAT chunk") << 6 << 8 << false << false << 0 << 17 * 93;
+    QTest::newRow("RGB, IDAT chunks of 4 KB") << 2 << 8 << false << false << 4096 << 17 * 70;
+    QTest::newRow("RGBA, IDAT chunks of 4 KB") << 6 << 8 << false << false << 4096 << 17 * 93;
+    QTest::newRow("RGB, text chunk") << 2 << 8 << false << true << 0 << 17 * 70;
+    QTest::newRow("RGBA, text chunk, IDAT chunks of 4 KB") << 6 << 8 << false << true << 4096 << 17 * 93;
+    QTest::newRow("palette") << 3 << 8 << false << false << 0 << 17 * 24;
+    QTest::newRow("grey") << 0 << 8 << false << false << 4096 << 17 * 24;
+    QTest::newRow("RGB 16-bit") << 2 << 16 << false << false << 0 << 17 * 139;
+    // The passes: 3 x 3, 3 x 3, 6 x 2, 6 x 5, 12 x 4, 11 x 9 and 23 x 8 pixels.
+    QTest::newRow("RGB, interlaced") << 2 << 8 << true << false << 0
+                                     << 3 * 10 + 3 * 10 + 2 * 19 + 5 * 19 + 4 * 37 + 9 * 34 + 8 * 70;
+    QTest::newRow("palette 4-bit, interlaced, IDAT chunks of 4 KB")
+        << 3 << 4 << true << false << 4096 << 3 * 3 + 3 * 3 + 2 * 4 + 5 * 4 + 4 * 7 + 9 * 7 + 8 * 13;
+  }
+  void opensWithoutInflatingTheRest() {
+    QFETCH(int, colour);
+    QFETCH(int, depth);
+    QFETCH(bool, interlaced);
+    QFETCH(bool, text);
+    QFETCH(int, idatSize);
+    QFETCH(int, rowBytes);
+    // 23 x 17 pixels, (x, y) being red 11x, green 15y, blue x + y and alpha 40x + 7y (each modulo 256;
+    // at 16 bits each of them 257 times as much); grey 11x + 15y (modulo 256); palette entry x + 2y
+    // (modulo 16), entry k being red 17k, green 255 - 17k and blue 40k (modulo 256). The rows are
+    // filtered in turn with none, up and Paeth; then come 256 MB of zeros, some 250 KB of stream.
+    constexpr int w = 23, h = 17;
+    constexpr qint64 kExcess = qint64(256) << 20;
+    const auto pixel = [](int x, int y) {
+      return std::array<int, 4>{x * 11 % 256, y * 15 % 256, (x + y) % 256, (40 * x + 7 * y) % 256};
+    };
+    const Kind kind{colour, depth, interlaced};
+    const auto sample = [&](int x, int y, int c) {
+      if (colour == 3) return (x + 2 * y) % 16;
+      if (colour == 0) return (11 * x + 15 * y) % 256;
+      return pixel(x, y)[size_t(c)] * (depth == 16 ? 257 : 1);
+    };
+    const QByteArray rows = Rows(w, h, kind, sample, {0, 2, 4});
+    QCOMPARE(rows.size(), rowBytes);
+    const QByteArray before = (colour == 3 ? Palette(16) : QByteArray()) +
+                              (text ? Chunk("tEXt", QByteArray("Comment\0made here", 17)) : QByteArray());
+    const QString path =
+        Fixture::WriteFile(QStringLiteral("bomb.png"), PngOf(w, h, kind, Stream(rows, kExcess), before, {}, idatSize));
+
+    Fixture::ExpectOpenFile(path);
+    inflatedBytes = 0;
+    QVERIFY(modMAIN::Open_File());
+    const qint64 inflated = inflatedBytes;
+    // Opening may inflate the rows more than once, and a little of its own besides (the program's own
+    // pictures), but nothing near the excess.
+    QVERIFY2(inflated >= rowBytes && inflated < rowBytes + (qint64(1) << 20),
+             qPrintable(QStringLiteral("%1 bytes inflated for %2 of rows").arg(inflated).arg(rowBytes)));
+
+    // The document's picture, as the file gave it.
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    const PicturePtr picture = modMAIN::pic_Stack[0];
+    QCOMPARE(picture->Width(), w);
+    QCOMPARE(picture->Height(), h);
+    const bool alpha = colour == 6;
+    QCOMPARE(picture->HasMask(), alpha);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto [r, g, b, a] = pixel(x, y);
+        const int k = (x + 2 * y) % 16, v = (11 * x + 15 * y) % 256;
+        const Color want = colour == 3   ? Color((17 * k) % 256 << 16 | (255 - 17 * k) << 8 | (40 * k) % 256)
+                           : colour == 0 ? Color(v << 16 | v << 8 | v)
+                                         : Color(r << 16 | g << 8 | b);
+        if (picture->Pixel(x, y) != want)
+          QFAIL(qPrintable(QStringLiteral("colour at %1,%2: %3, not %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(picture->Pixel(x, y), 6, 16)
+                               .arg(want, 6, 16)));
+        // The mask: white where transparent, black where opaque.
+        const int level = 255 - a;
+        if (alpha && picture->MaskIfAny()->Pixel(x, y) != Color(level << 16 | level << 8 | level))
+          QFAIL(qPrintable(QStringLiteral("mask at %1,%2: %3").arg(x).arg(y).arg(picture->MaskIfAny()->Pixel(x, y), 6, 16)));
+      }
+  }
+};
+PIXMURA_TEST_CLASS(ExcessDataTests)
 
 #include "PngReaderTests.moc"

@@ -1,6 +1,7 @@
 // The program's PNG writer: every depth the colour-depth dialog offers and the transparency of saving,
 // read back by Qt and by ImageMagick's convert, the colour type and bit depth that Qt's writer gives the
-// same image, and failed writes that leave the old file whole.
+// same image, the compression level that suits flat pictures and photographs, and failed writes that
+// leave the old file whole.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include "platform/PictureIO.h"
 #include "platform/PngExportDialog.h"
@@ -103,6 +106,49 @@ QImage Banded(QImage::Format format, int w, int h, bool greyRamp = false, bool a
     }
   }
   return image;
+}
+
+// A photograph: smooth shading with a grain of 0 to 3 levels shared by the three channels.
+QImage Photograph(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  uint32_t seed = 11;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int grain = int(seed >> 30);
+      image.setPixel(x, y, qRgb((x + y) / 4 + grain, 100 + (x * x + y * y) / 4000 + grain, 200 - y / 3 + grain));
+    }
+  return image;
+}
+
+// The image data of a PNG file: the IDAT chunks' bytes, joined.
+QByteArray Idat(const QByteArray& png) {
+  QByteArray data;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+    if (png.mid(at + 4, 4) == "IDAT") data += png.mid(at + 8, length);
+    at += 12 + length;
+  }
+  return data;
+}
+
+// The filtered rows a zlib stream holds.
+QByteArray Inflated(const QByteArray& stream, qsizetype size) {
+  QByteArray out(size, 0);
+  uLongf n = uLongf(size);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())) != Z_OK ||
+      n != uLongf(size))
+    return QByteArray();
+  return out;
+}
+
+// The size of the bytes compressed by libdeflate at the level, as a raw deflate stream.
+qsizetype Deflated(const QByteArray& bytes, int level) {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+  QByteArray out(qsizetype(libdeflate_deflate_compress_bound(c, size_t(bytes.size()))), 0);
+  const size_t n = libdeflate_deflate_compress(c, bytes.constData(), size_t(bytes.size()), out.data(), size_t(out.size()));
+  libdeflate_free_compressor(c);
+  return qsizetype(n);
 }
 
 }  // namespace
@@ -242,6 +288,40 @@ class PngWriterTests : public FixtureTest {
     QVERIFY(ours.left(row) == want.left(row));
     QVERIFY(ours.right(row) == want.right(row));
     QVERIFY(ours == want);
+  }
+
+  // The level follows how well a band of rows packs: a flat picture (a screenshot's runs and strokes),
+  // which level 3 makes eight times smaller or more, is packed again at the higher level, and its file
+  // comes out smaller than level 3 makes it; a photograph is left at level 3, which is quicker, although
+  // the higher level would pack it smaller. Both fit in one band, one deflate stream: the file's stream,
+  // less the zlib header and checksum, is weighed against the same rows taken back out of it and packed
+  // by libdeflate at level 3.
+  void theLevelFollowsHowWellTheRowsPack_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("flat");
+    QTest::newRow("flat") << Banded(QImage::Format_RGB32, 600, 400, false, true) << true;
+    QTest::newRow("photograph") << Photograph(600, 400) << false;
+  }
+  void theLevelFollowsHowWellTheRowsPack() {
+    QFETCH(QImage, image);
+    QFETCH(bool, flat);
+    QVERIFY(RowsPerBand(image.format(), image.width()) >= image.height());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QCOMPARE(PngWriter::Write(image, buffer), QString());
+    const QByteArray stream = Idat(buffer.data());
+    const QByteArray rows = Inflated(stream, qsizetype(image.height()) * (3 * image.width() + 1));
+    QVERIFY(!rows.isEmpty());
+    const qsizetype packed = stream.size() - 6;
+    const qsizetype level3 = Deflated(rows, 3);
+    const QString sizes = QStringLiteral("%1 bytes of rows packed into %2, at level 3 into %3").arg(rows.size()).arg(packed).arg(level3);
+    if (flat) {
+      QVERIFY2(level3 * 8 <= rows.size(), qPrintable(sizes));
+      QVERIFY2(packed < level3, qPrintable(sizes));
+    } else {
+      QVERIFY2(level3 * 8 > rows.size() && Deflated(rows, 7) < level3, qPrintable(sizes));
+      QVERIFY2(packed == level3, qPrintable(sizes));
+    }
   }
 
   void aFolderInTheWayLeavesItWhole() {

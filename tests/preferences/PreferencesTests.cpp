@@ -120,6 +120,51 @@ class PreferencesTests : public FixtureTest {
     QCOMPARE(fresh->rbRulerMode(1)->text(), QStringLiteral("cm"));
   }
 
+  // Close (Ctrl+W, or the item of the window's own menu bar) and Escape close the preferences window
+  // only: the main window and its unsaved picture stay, and nothing is asked (an unexpected question
+  // fails the test).
+  void closeAndEscapeCloseThisWindowOnly_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Ctrl+W") << "Ctrl+W";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("File > Close of its menu bar") << "menu";
+  }
+  void closeAndEscapeCloseThisWindowOnly() {
+    QFETCH(QString, way);
+    modMAIN::Draw_Color[2] = 0x00FF00;
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_ClearImage")));
+    QVERIFY(modMAIN::img_changed);
+    const auto shown = modMAIN::work_area;
+    const size_t steps = modMAIN::pic_Stack.size();
+    winMAIN* main = winMAIN::instance();
+    QVERIFY(main->isVisible());
+    QPointer<winPreferences> w = Open();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (way == QLatin1String("Ctrl+W")) {
+      QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+    } else if (way == QLatin1String("Escape")) {
+      QTest::keyClick(w, Qt::Key_Escape);
+    } else {
+      w->Menu_Bar->Enable_Menu_Items();
+      QAction* close = w->Menu_Bar->Item(QStringLiteral("menu_CLOSE"));
+      QVERIFY(close && close->isEnabled());
+      close->trigger();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
+    QVERIFY(!winPreferences::existing());
+    QVERIFY(main->isVisible());
+    QCOMPARE(modMAIN::work_area, shown);
+    QCOMPARE(modMAIN::work_area->Pixel(3, 3) & 0xFFFFFFu, Color(0x00FF00));
+    QCOMPARE(modMAIN::pic_Stack.size(), steps);
+    QVERIFY(modMAIN::img_changed);
+    // Opened again, the window answers the keys again.
+    w = Open();
+    QVERIFY(w);
+  }
+
   void theFormHasEveryControlInPlace() {
     winPreferences* w = Open();
     QVERIFY(w);

@@ -56,6 +56,32 @@ bool Wait_For(const std::function<bool()>& ready, int ms) {
   return true;
 }
 
+// Those of the named attributes that the newest job of the scheduler carries, each as "name=value" (the
+// values of a list joined by commas).
+QStringList Newest_Job(const QStringList& names) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  int id = 0;
+  for (int i = 0; i < count; ++i) id = std::max(id, jobs[i].id);
+  cupsFreeJobs(count, jobs);
+  if (id == 0) return {QStringLiteral("<no job>")};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  QStringList out;
+  if (!response) return {QStringLiteral("<no answer: %1>").arg(QString::fromUtf8(cupsLastErrorString()))};
+  for (const QString& name : names) {
+    ipp_attribute_t* a = ippFindAttribute(response, name.toUtf8().constData(), IPP_TAG_ZERO);
+    if (!a) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    out << name + QLatin1Char('=') + QString::fromUtf8(value);
+  }
+  ippDelete(response);
+  return out;
+}
+
 // The scheduler, stopped by its process id when the test ends however it ends.
 struct Scheduler {
   QProcess process;
@@ -77,7 +103,8 @@ class CupsTests : public FixtureTest {
       In_The_Program(qEnvironmentVariable(kChildFolder));
       return;
     }
-    for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
+    for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd",
+                             "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"})
       QVERIFY2(QFile::exists(QLatin1String(tool)), "the printing system is not installed: run ./test, which installs it");
 
     // Every folder of the scheduler in one place that its filters (run as the user lp) can reach.
@@ -133,6 +160,12 @@ class CupsTests : public FixtureTest {
     out = Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("EPS9"), QStringLiteral("-E"), QStringLiteral("-v"),
                                            QStringLiteral("file:") + root + QStringLiteral("/out/EPS9.prn"), QStringLiteral("-m"),
                                            QStringLiteral("drv:///sample.drv/epson9.ppd")},
+               &code);
+    QVERIFY2(code == 0, qPrintable(out));
+    // A queue that prints on both sides, along the long or the short edge.
+    out = Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("DUPLEX"), QStringLiteral("-E"), QStringLiteral("-v"),
+                                           QStringLiteral("file:") + root + QStringLiteral("/out/DUPLEX.prn"), QStringLiteral("-P"),
+                                           QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd")},
                &code);
     QVERIFY2(code == 0, qPrintable(out));
 
@@ -212,6 +245,37 @@ class CupsTests : public FixtureTest {
     QVERIFY2(copied, qPrintable(Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")})));
     const QByteArray twice = Fixture::ReadFile(device);
     QVERIFY2(twice.contains("\n%%Pages: 2") && twice.contains("\n%%Page: 2 2"), twice.right(300).constData());
+
+    // What goes with the job besides its pages: the orientation, and the sides of the paper. Automatic
+    // two-sided printing turns the sheet over along its long edge for portrait pages and along its short
+    // edge for landscape ones, as the printing system understands them; only landscape pages are marked
+    // landscape. The queue holds its jobs, which wait with their attributes.
+    Tool(QStringLiteral("cupsdisable"), {QStringLiteral("DUPLEX")});
+    struct Sides {
+      bool landscape;
+      QPrinter::DuplexMode duplex;
+      const char* expected;
+    };
+    for (const Sides& c : {Sides{false, QPrinter::DuplexNone, "sides=one-sided"},
+                           Sides{false, QPrinter::DuplexAuto, "sides=two-sided-long-edge"},
+                           Sides{true, QPrinter::DuplexNone, "sides=one-sided landscape=true"},
+                           Sides{true, QPrinter::DuplexAuto, "sides=two-sided-short-edge landscape=true"},
+                           Sides{true, QPrinter::DuplexLongSide, "sides=two-sided-long-edge landscape=true"},
+                           Sides{false, QPrinter::DuplexShortSide, "sides=two-sided-short-edge"}}) {
+      modOptions::option_Printer_Landscape = c.landscape;
+      QPrinter::DuplexMode chosen = QPrinter::DuplexNone;
+      Answer_Print(QString(), true, [&c, &chosen](QPrinter* p) {
+        p->setPrinterName(QStringLiteral("DUPLEX"));
+        p->setDuplex(c.duplex);
+        chosen = p->duplex();
+      });
+      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+      QCOMPARE(chosen, c.duplex);
+      QCOMPARE(Newest_Job({QStringLiteral("sides"), QStringLiteral("landscape")}).join(QLatin1Char(' ')),
+               QLatin1String(c.expected));
+    }
+    Tool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("DUPLEX")});
+    modOptions::option_Printer_Landscape = false;
 
     // The scheduler stops answering once the print dialog has closed: the job's hand-over ends within the
     // wait, and the print says why it failed.

@@ -731,6 +731,82 @@ class AddTextWindowTests : public FixtureTest {
     }
   }
 
+  // One paragraph of 3,000 words in one style places as the lines that the wrap width of 9999 pixels
+  // makes of it: each line holds the words that fit, each with its blank after it, and the next line
+  // begins with the word that did not fit; the last line holds what is left, without a blank after it.
+  // Every character of the font is equally wide, so the breaks are worked out by counting characters.
+  void placeALongParagraph() {
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(12);
+    mono.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetricsF metrics(mono);
+    const auto width = [&metrics](const QString& s) { return Platform::ToInt(metrics.horizontalAdvance(s)); };
+    // The most characters that a line holds: fewer than 9999 pixels wide.
+    int most = 0;
+    while (width(QString(most + 1, QLatin1Char('x'))) < 9999) ++most;
+
+    // Words of 1 to 9 letters.
+    constexpr int kWords = 3000;
+    QStringList words;
+    for (int i = 0; i < kWords; ++i) words << QString(1 + i * 7 % 9, QLatin1Char('a' + i % 26));
+    // The characters from each word to the end of the text.
+    std::vector<int> rest(kWords + 1, 0);
+    for (int i = kWords - 1; i >= 0; --i) rest[size_t(i)] = rest[size_t(i) + 1] + int(words[i].size()) + (i + 1 < kWords);
+    QStringList lines;
+    for (int i = 0; i < kWords;) {
+      if (rest[size_t(i)] <= most) {
+        lines << words.mid(i).join(QLatin1Char(' '));
+        break;
+      }
+      int chars = 0, j = i;
+      while (chars + words[j].size() + 1 <= most) chars += int(words[j++].size()) + 1;
+      lines << words.mid(i, j - i).join(QLatin1Char(' ')) + QLatin1Char(' ');
+      // One word more, with its blank, would make the line 9999 pixels wide or wider.
+      QVERIFY(width(lines.last()) < 9999);
+      QVERIFY(width(lines.last() + words[j] + QLatin1Char(' ')) >= 9999);
+      i = j;
+    }
+    QVERIFY(width(lines.last()) < 9999);
+    QVERIFY(lines.size() >= 10);
+
+    modOptions::option_AntiAlias = true;  // the old renderer: whole pixels, nothing blended
+    Draw_Color[2] = 0xFFFFFF;
+    Fixture::NewDocument(300, 200, 0x808080);
+    winTEXT* w = Open();
+    {
+      QTextCursor c(w->inpText->document());
+      c.select(QTextCursor::Document);
+      QTextCharFormat f;
+      f.setFont(mono);
+      f.setForeground(QColor(Qt::black));
+      c.insertText(words.join(QLatin1Char(' ')), f);
+    }
+    QCOMPARE(w->Area_Text().StyleRunCount(), 1);
+    Press(w->btnPLACE);
+    QVERIFY(drag_Picture);
+
+    // Each line drawn on its own, one under the other, 2 pixels from the left edge.
+    const int height = int(std::ceil(metrics.height())), ascent = int(std::ceil(metrics.ascent()));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, width(line) + 3);
+    QCOMPARE(drag_Picture->Width(), widest + 3);
+    QCOMPARE(drag_Picture->Height(), int(lines.size()) * height);
+    QImage expected(widest + 3, int(lines.size()) * height, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+      QPainter p(&expected);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
+      p.setFont(mono);
+      p.setPen(Qt::black);
+      for (int i = 0; i < lines.size(); ++i) p.drawText(QPointF(2, i * height + ascent), lines[i]);
+    }
+    const QImage placed = drag_Picture->Image().convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < lines.size(); ++i) {
+      const QRect band(0, i * height, expected.width(), height);
+      QVERIFY2(placed.copy(band) == expected.copy(band), qPrintable(QStringLiteral("line %1").arg(i + 1)));
+    }
+  }
+
   // A selection still open when Place is pressed ends first, without an undo step; the text then floats
   // in its own selection with its placement mode.
   void placeEndsAnOpenSelectionFirst() {

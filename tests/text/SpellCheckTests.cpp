@@ -16,6 +16,17 @@
 #include <QTextLayout>
 #include <QLocale>
 #include <QWindow>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -128,6 +139,146 @@ void Close(QMenu* menu) {
   menu->close();
   Fixture::DeleteDeferred();
   QVERIFY(guard.isNull());
+}
+
+// ---- The personal word list ----
+
+// The user's personal word list of the test's language: the learnt words (".dic") or the excluded ones
+// (".exc").
+QString WordList(const QString& list = QStringLiteral(".dic")) {
+  return qEnvironmentVariable("ENCHANT_CONFIG_DIR") + QStringLiteral("/xx_XX") + list;
+}
+// A place outside the spell checker's folder that a link may lead to.
+QString Elsewhere(const QString& name) {
+  QDir().mkpath(Fixture::Home() + QStringLiteral("/kept"));
+  return Fixture::Home() + QStringLiteral("/kept/") + name;
+}
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+// A character device made in the test's home, of the kind of /dev/null (minor 3), /dev/zero (5) or
+// /dev/urandom (9): no device of the system is at stake. Where no device can be made, a link to the
+// system's own, which is only ever read.
+QString Device(unsigned minor) {
+  const QString path = Fixture::Home() + QStringLiteral("/device%1").arg(minor);
+  if (QFileInfo::exists(path)) return path;
+  if (::mknod(Encoded(path).constData(), S_IFCHR | 0600, makedev(1, minor)) == 0) return path;
+  const char* system = minor == 3 ? "/dev/null" : minor == 5 ? "/dev/zero" : "/dev/urandom";
+  return QFile::link(QString::fromLatin1(system), path) ? path : QString();
+}
+
+QString Pipe() {
+  const QString path = Fixture::Home() + QStringLiteral("/pipe");
+  if (!QFileInfo::exists(path) && ::mkfifo(Encoded(path).constData(), 0600) != 0) return QString();
+  return path;
+}
+
+// Puts at the word list's place what the kind names: "a regular file" (holding the words), "a link to
+// a regular file", "a folder", "a link to nothing", "a named pipe", "a link to a named pipe", and
+// "a device" or "a link to a device" of the given minor number. False when it could not be made.
+bool Make_Word_List(const QString& kind, const QByteArray& words = "Pixmura\n", unsigned minor = 3,
+                    const QString& list = WordList()) {
+  QDir().mkpath(QFileInfo(list).absolutePath());
+  QFile::remove(list);
+  if (kind == QLatin1String("a regular file")) {
+    QFile file(list);
+    return file.open(QIODevice::WriteOnly) && file.write(words) == words.size();
+  }
+  if (kind == QLatin1String("a link to a regular file")) {
+    QFile file(Elsewhere(QStringLiteral("words")));
+    return file.open(QIODevice::WriteOnly) && file.write(words) == words.size() && QFile::link(file.fileName(), list);
+  }
+  if (kind == QLatin1String("a folder")) return QDir().mkpath(list);
+  if (kind == QLatin1String("a link to nothing")) return QFile::link(Elsewhere(QStringLiteral("words")), list);
+  if (kind == QLatin1String("a named pipe")) return ::mkfifo(Encoded(list).constData(), 0600) == 0;
+  if (kind == QLatin1String("a link to a named pipe")) return !Pipe().isEmpty() && QFile::link(Pipe(), list);
+  if (kind == QLatin1String("a device")) return ::mknod(Encoded(list).constData(), S_IFCHR | 0600, makedev(1, minor)) == 0;
+  if (kind == QLatin1String("a link to a device")) return !Device(minor).isEmpty() && QFile::link(Device(minor), list);
+  return false;
+}
+
+// Stands at the writing end of a named pipe: whenever something opens the pipe to read, it is given the
+// word "Pixmura" and the end of the pipe, so that no reader waits; the readers are counted.
+class Pipe_Writer {
+ public:
+  explicit Pipe_Writer(const QString& path) : path_(Encoded(path)), thread_([this] { Serve(); }) {}
+  ~Pipe_Writer() { Stop(); }
+  Pipe_Writer(const Pipe_Writer&) = delete;
+  Pipe_Writer& operator=(const Pipe_Writer&) = delete;
+
+  // The readers until now; the writer stops.
+  int Stop() {
+    if (thread_.joinable()) {
+      stop_ = true;
+      // The writer waits for a reader to come: this one, which reads nothing.
+      const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+      thread_.join();
+      if (fd >= 0) ::close(fd);
+    }
+    return readers_;
+  }
+
+ private:
+  void Serve() {
+    while (true) {
+      const int fd = ::open(path_.constData(), O_WRONLY);
+      if (fd < 0) return;
+      if (stop_) {
+        ::close(fd);
+        return;
+      }
+      ++readers_;
+      [[maybe_unused]] const ssize_t n = ::write(fd, "Pixmura\n", 8);
+      ::close(fd);
+    }
+  }
+
+  QByteArray path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> readers_{0};
+  std::thread thread_;
+};
+
+// The resident memory of a process, in bytes.
+qint64 Resident(pid_t process) {
+  QFile statm(QStringLiteral("/proc/%1/statm").arg(process));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Runs the step in a process of its own and gives what it returned; nothing when it did not end within
+// ten seconds or grew by more than 512 MB, and was stopped. A spell checker that reads a device or
+// waits on a pipe fails the test this way instead of holding it forever.
+std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  // The process starts with this one's memory.
+  const qint64 start = Resident(::getpid());
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(out[0]);
+    const QByteArray result = step();
+    [[maybe_unused]] const ssize_t n = ::write(out[1], result.constData(), size_t(result.size()));
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  QByteArray result;
+  bool ended = false;
+  for (int tick = 0; tick < 100 && !ended && Resident(child) < start + 512LL * 1024 * 1024; ++tick) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buffer[64];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n > 0) result.append(buffer, n);
+      else ended = true;
+    }
+  }
+  if (!ended) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(out[0]);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return result;
 }
 }  // namespace
 
@@ -305,6 +456,155 @@ class SpellCheckTests : public FixtureTest {
     w = Open();
     Type(w, QStringLiteral("Pixmura chery"));
     QCOMPARE(Underlined(w), knownWhenReopened ? QStringList{"chery"} : (QStringList{"Pixmura", "chery"}));
+  }
+
+  // The personal word list is read when it is a regular file, or a link to one, of at most a megabyte:
+  // its word is known as soon as the window opens. Anything else is left unopened: the window opens
+  // at once, checks every word without the list, and says nothing.
+  void theWordListIsReadOnlyFromARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("read");
+    const int bound = 1024 * 1024;
+    QTest::newRow("a regular file") << "a regular file" << 0 << true;
+    QTest::newRow("a link to a regular file") << "a link to a regular file" << 0 << true;
+    QTest::newRow("a file of a megabyte") << "a regular file" << bound << true;
+    QTest::newRow("a file a byte longer") << "a regular file" << bound + 1 << false;
+    QTest::newRow("a folder") << "a folder" << 0 << false;
+    QTest::newRow("a link to nothing") << "a link to nothing" << 0 << false;
+    QTest::newRow("a named pipe") << "a named pipe" << 0 << false;
+    QTest::newRow("a link to a named pipe") << "a link to a named pipe" << 0 << false;
+    QTest::newRow("a device") << "a device" << 0 << false;
+    QTest::newRow("a link to a device") << "a link to a device" << 0 << false;
+  }
+  void theWordListIsReadOnlyFromARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(int, bytes);
+    QFETCH(bool, read);
+    QByteArray words = "Pixmura\n";
+    while (words.size() < bytes) words += QByteArray("banana\n").left(bytes - words.size());
+    QVERIFY(Make_Word_List(kind, words));
+    if (kind == QLatin1String("a regular file")) QCOMPARE(QFileInfo(WordList()).size(), qint64(words.size()));
+    // A pipe is served by a writer, so that a spell checker that reads it does not wait for ever.
+    std::unique_ptr<Pipe_Writer> writer;
+    if (kind.contains(QLatin1String("pipe"))) writer = std::make_unique<Pipe_Writer>(QFileInfo(WordList()).canonicalFilePath());
+    winTEXT* w = Open();
+    QVERIFY(w);
+    Type(w, QStringLiteral("Pixmura apple chery"));
+    QCOMPARE(Underlined(w), read ? QStringList{"chery"} : (QStringList{"Pixmura", "chery"}));
+    if (writer) QCOMPARE(writer->Stop(), 0);
+    QCOMPARE(Main()->status_msg, QString());
+  }
+
+  // A word list that never ends (a device of the kind of /dev/zero or /dev/urandom) or never comes (a
+  // pipe nobody writes) is not read, neither the learnt words nor the excluded ones: the dictionary is
+  // ready at once, without the list's words. Each opening runs in a process of its own, stopped if it
+  // does not end.
+  void aWordListThatNeverEndsIsNotRead_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QByteArray>("result");
+    const QByteArray both = "usable, knows Pixmura, knows banana", neither = "usable, knows banana";
+    QTest::newRow("a regular file") << ".dic" << "a regular file" << 0 << both;
+    QTest::newRow("a link to a regular file") << ".dic" << "a link to a regular file" << 0 << both;
+    QTest::newRow("a zero device") << ".dic" << "a device" << 5 << neither;
+    QTest::newRow("a link to a zero device") << ".dic" << "a link to a device" << 5 << neither;
+    QTest::newRow("a random device") << ".dic" << "a device" << 9 << neither;
+    QTest::newRow("a link to a random device") << ".dic" << "a link to a device" << 9 << neither;
+    QTest::newRow("a named pipe") << ".dic" << "a named pipe" << 0 << neither;
+    QTest::newRow("a link to a named pipe") << ".dic" << "a link to a named pipe" << 0 << neither;
+    // The excluded words make a word of the dictionary unknown.
+    QTest::newRow("excluded words, a regular file") << ".exc" << "a regular file" << 0 << QByteArray("usable");
+    QTest::newRow("excluded words, a link to a zero device") << ".exc" << "a link to a device" << 5 << neither;
+    QTest::newRow("excluded words, a named pipe") << ".exc" << "a named pipe" << 0 << neither;
+  }
+  void aWordListThatNeverEndsIsNotRead() {
+    QFETCH(QString, list);
+    QFETCH(QString, kind);
+    QFETCH(int, minor);
+    QFETCH(QByteArray, result);
+    const QByteArray words = list == QLatin1String(".dic") ? "Pixmura\n" : "banana\n";
+    QVERIFY(Make_Word_List(kind, words, unsigned(minor), WordList(list)));
+    const std::optional<QByteArray> got = Bounded([] {
+      SpellChecker checker;
+      QByteArray r = checker.Usable() ? "usable" : "not usable";
+      for (const char* word : {"Pixmura", "banana"})
+        if (checker.Knows(QString::fromLatin1(word))) r += QByteArray(", knows ") + word;
+      return r;
+    });
+    QVERIFY2(got, "opening the dictionary did not end");
+    QCOMPARE(*got, result);
+  }
+
+  // "Learn Spelling" adds the word as a line of the personal word list when that is a regular file,
+  // a link to one, or not there yet; otherwise the list is left as it is, nothing is made where a link
+  // leads, and the word counts as known only while the window stays open. No message either way.
+  void learningWritesOnlyARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("nothing there yet") << "nothing" << QByteArray() << QByteArray("Pixmura\n");
+    QTest::newRow("a regular file") << "a regular file" << QByteArray("apple\n") << QByteArray("apple\nPixmura\n");
+    QTest::newRow("a file whose last line has no end")
+        << "a regular file" << QByteArray("apple\nbanana") << QByteArray("apple\nbanana\nPixmura\n");
+    QTest::newRow("a link to a regular file") << "a link to a regular file" << QByteArray("apple\n")
+                                              << QByteArray("apple\nPixmura\n");
+    QTest::newRow("a link to nothing") << "a link to nothing" << QByteArray() << QByteArray();
+    QTest::newRow("a folder") << "a folder" << QByteArray() << QByteArray();
+    QTest::newRow("a link to a device") << "a link to a device" << QByteArray() << QByteArray();
+  }
+  void learningWritesOnlyARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    if (kind == QLatin1String("nothing")) QFile::remove(WordList());
+    else QVERIFY(Make_Word_List(kind, before));
+    const QFileInfo was(WordList());
+    winTEXT* w = Open();
+    QVERIFY(w);
+    Type(w, QStringLiteral("Pixmura banana"));
+    QCOMPARE(Underlined(w), QStringList{"Pixmura"});
+    Choose(MenuAt(w, 1), QStringLiteral("Learn Spelling"));
+    QCOMPARE(Underlined(w), QStringList{});
+    QCOMPARE(Main()->status_msg, QString());
+
+    const QFileInfo now(WordList());
+    QCOMPARE(now.isSymLink(), was.isSymLink());
+    if (was.isSymLink()) QCOMPARE(now.symLinkTarget(), was.symLinkTarget());
+    const bool written = !after.isEmpty();
+    if (written) QCOMPARE(Fixture::ReadFile(WordList()), after);
+    if (kind == QLatin1String("a link to nothing")) QVERIFY(!QFileInfo::exists(Elsewhere(QStringLiteral("words"))));
+    if (kind == QLatin1String("a folder")) QCOMPARE(QDir(WordList()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+    if (kind == QLatin1String("a link to a device")) QVERIFY(QFileInfo(WordList()).exists() && !QFileInfo(WordList()).isFile());
+
+    QPointer<winTEXT> guard(w);
+    QTest::mouseClick(w->btnCANCEL, Qt::LeftButton);
+    QTRY_VERIFY(guard.isNull());
+    w = Open();
+    Type(w, QStringLiteral("Pixmura banana"));
+    QCOMPARE(Underlined(w), written ? QStringList{} : QStringList{"Pixmura"});
+  }
+
+  // A learnt word never goes through a link into a pipe: what the pipe's reader gets is nothing. The
+  // spell checker runs in a process of its own, stopped if it waits on the pipe.
+  void learningNeverWritesIntoAPipe() {
+    QVERIFY(Make_Word_List(QStringLiteral("a link to a named pipe")));
+    // A reader at the pipe, so that a writer would not wait but leave its words here.
+    const int reader = ::open(Encoded(Pipe()).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const std::optional<QByteArray> got = Bounded([] {
+      SpellChecker checker;
+      checker.Learn(QStringLiteral("Pixmura"));
+      return QByteArray(checker.Knows(QStringLiteral("Pixmura")) ? "knows Pixmura" : "");
+    });
+    char buffer[64];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    QVERIFY2(got, "the spell checker did not end");
+    QCOMPARE(*got, QByteArray("knows Pixmura"));
+    QCOMPARE(n <= 0 ? QByteArray() : QByteArray(buffer, int(n)), QByteArray());
+    QVERIFY(QFileInfo(WordList()).isSymLink());
   }
 
   // The underline is the area's alone: Place in each mode gives the same floating picture and the same

@@ -260,6 +260,55 @@ class StyledLayoutTests : public FixtureTest {
     QCOMPARE(Lines(*styled, wrap), lines);
   }
 
+  // A run of more than a thousand characters breaks where a short one would: at the last blank before
+  // the wrap width, the rest of the run opening the next line. P is "ab " (one word and its blank); the
+  // wrap widths are made from the widths of the words that are to fit.
+  void longRunsBreakLikeShortOnes_data() {
+    QTest::addColumn<QList<StyleRun>>("runs");
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<QList<QStringList>>("lines");
+    const QString P = QStringLiteral("ab ");
+    const auto Ps = [&P](int n) { return P.repeated(n); };
+    // Q: 400 words, without a blank after the last.
+    const QString Q = Ps(399) + QStringLiteral("ab");
+    QTest::newRow("full lines, then the rest")
+        << QList<StyleRun>{Run(Ps(400) + QStringLiteral("end"))} << W(Ps(100)) + 1
+        << QList<QStringList>{{Ps(100)}, {Ps(100)}, {Ps(100)}, {Ps(100)}, {"end"}};
+    // With the blank after the last word of Q the line would be too wide; without it, Q fits.
+    QTest::newRow("the rest fits without a blank after it")
+        << QList<StyleRun>{Run(Ps(3 * 399) + Q)} << W(Q) + 1
+        << QList<QStringList>{{Ps(399)}, {Ps(399)}, {Ps(399)}, {Q}};
+    QTest::newRow("the rest as wide as the wrap width does not fit")
+        << QList<StyleRun>{Run(Ps(3 * 399) + Q)} << W(Q)
+        << QList<QStringList>{{Ps(399)}, {Ps(399)}, {Ps(399)}, {Ps(399)}, {"ab"}};
+    QTest::newRow("behind a short run")
+        << QList<StyleRun>{Run(P, 20, false, 0xFF), Run(Ps(300))} << W(Ps(100)) + 1
+        << QList<QStringList>{{P, Ps(99)}, {Ps(100)}, {Ps(100)}, {P}};
+    const QString giant(1500, QLatin1Char('m'));
+    QTest::newRow("a word wider than the line in the middle")
+        << QList<StyleRun>{Run(Ps(200) + giant + QStringLiteral(" ") + Ps(199) + QStringLiteral("ab"))}
+        << W(Ps(100)) + 1
+        << QList<QStringList>{{Ps(100)}, {Ps(100)}, {giant + " "}, {Ps(100)}, {Ps(99) + "ab"}};
+    QTest::newRow("two blanks in a row") << QList<StyleRun>{Run(QStringLiteral("ab  ").repeated(300))}
+                                         << W(QStringLiteral("ab  ").repeated(100)) + 1
+                                         << QList<QStringList>(3, QStringList{QStringLiteral("ab  ").repeated(100)});
+    // Not even its first word fits behind the short run: an empty section, then two words a line.
+    QList<QStringList> twoALine{{"ab ab", ""}};
+    for (int i = 0; i < 200; ++i) twoALine << QStringList{Ps(2)};
+    QTest::newRow("not one word fits behind a short run")
+        << QList<StyleRun>{Run(QStringLiteral("ab ab"), 20, false, 0xFF), Run(Ps(400))}
+        << W(QStringLiteral("ab ab")) + W(P) << twoALine;
+  }
+  void longRunsBreakLikeShortOnes() {
+    QFETCH(QList<StyleRun>, runs);
+    QFETCH(int, wrap);
+    QFETCH(QList<QStringList>, lines);
+    const auto styled = Styled(runs);
+    const QList<QStringList> laidOut = Lines(*styled, wrap);
+    QCOMPARE(laidOut.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) QCOMPARE(laidOut[i], lines[i]);
+  }
+
   // A run that does not fit behind another ends the line with an empty section in its style, whose height
   // counts for the line.
   void aRunThatDoesNotFitLeavesAnEmptySection() {

@@ -1,0 +1,397 @@
+// A printing system that fails while it takes the job's document: File > Print says what failed, never
+// with a success status, and the whole hand-over ends within the printing system's wait.
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "core/EditingState.h"
+#include "mainwindow/winMAIN.h"
+#include "platform/Environment.h"
+#include "support/Fixture.h"
+#include "support/TestMain.h"
+#include "PrintHelpers.h"
+
+using namespace modMAIN;
+using namespace PrintChecks;
+
+namespace {
+
+// A printing system on loopback that knows one printer, "Loopback", and takes jobs for it, each
+// connection served by a thread of its own. What it does once a job's document comes is the test's
+// choice. It keeps what it was asked (the operations, in order) and the documents it took whole.
+class Ipp_Server {
+ public:
+  enum class Document {
+    HangUpAtJob,     // (no document comes:) hangs up when the job is asked for
+    NoAnswerToJob,   // (no document comes:) answers the job's request with a reply that holds no answer
+    Take,            // reads it and says it took it
+    HangUpAtStart,   // hangs up as it starts to come
+    HangUpPartWay,   // hangs up after its first kilobyte
+    HangUpAfter,     // reads all of it and hangs up without an answer
+    StallAtStart,    // stops reading as it starts to come, and says nothing more to anyone
+    StallAfter,      // reads all of it, and says nothing more to anyone
+    Refuse,          // reads it and refuses it with a reason
+    NoAnswer,        // reads it and answers with a reply that holds no answer
+  };
+
+  explicit Ipp_Server(Document document) : document_(document) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(listener_, 16) == 0 &&
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port_ = ntohs(a.sin_port);
+    accepting_ = std::thread([this] { Accept(); });
+  }
+  ~Ipp_Server() {
+    stop_ = true;
+    accepting_.join();
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      for (const int fd : clients_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread& t : talks_) t.join();
+    ::close(listener_);
+  }
+  QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+  // The operations asked for, by their names here, in order.
+  QStringList Operations() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return operations_;
+  }
+  QList<QByteArray> Documents() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return documents_;
+  }
+  // When the job was asked for (the hand-over's first request).
+  std::chrono::steady_clock::time_point JobAsked() const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return jobAsked_;
+  }
+
+ private:
+  enum Operation { kPrintJob = 0x0002, kCreateJob = 0x0005, kSendDocument = 0x0006, kCancelJob = 0x0008,
+                   kGetPrinterAttributes = 0x000B, kGetDefault = 0x4001, kGetPrinters = 0x4002 };
+
+  void Accept() {
+    while (!stop_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) continue;
+      const std::lock_guard<std::mutex> hold(lock_);
+      clients_.push_back(fd);
+      talks_.emplace_back([this, fd] {
+        Talk(fd);
+        const std::lock_guard<std::mutex> hold(lock_);
+        clients_.removeOne(fd);
+        ::close(fd);
+      });
+    }
+  }
+
+  // Reads more of the connection into the buffer; false when it has ended.
+  static bool More(int fd, QByteArray& in) {
+    char c[4096];
+    const ssize_t n = ::recv(fd, c, sizeof c, 0);
+    if (n <= 0) return false;
+    in.append(c, n);
+    return true;
+  }
+  static void Send(int fd, const QByteArray& bytes) { ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
+  void Silence() {
+    silent_ = true;
+    while (!stop_) QThread::msleep(20);
+  }
+
+  // The body of a request as it comes: whole (a length given) or in chunks. Takes what has come and
+  // is complete; false when the connection ended first.
+  struct Body {
+    bool chunked = false;
+    qint64 left = 0;      // bytes still to come when a length was given
+    qint64 chunkLeft = 0;  // of the chunk being read
+    bool ended = false;
+    QByteArray data;
+    bool Take(QByteArray& in) {
+      while (!ended) {
+        if (!chunked) {
+          const qint64 n = qMin<qint64>(left, in.size());
+          data.append(in.left(n));
+          in.remove(0, n);
+          left -= n;
+          ended = left == 0;
+          if (!ended) return true;
+        } else if (chunkLeft > 0) {
+          const qint64 n = qMin<qint64>(chunkLeft, in.size());
+          data.append(in.left(n));
+          in.remove(0, n);
+          chunkLeft -= n;
+          if (chunkLeft > 0) return true;
+        } else {
+          // "\r\n" after the last chunk's data, then the next size line.
+          if (in.startsWith("\r\n")) in.remove(0, 2);
+          const qsizetype eol = in.indexOf("\r\n");
+          if (eol < 0) return true;
+          const qint64 size = in.left(eol).trimmed().toLongLong(nullptr, 16);
+          in.remove(0, eol + 2);
+          if (size == 0) {
+            if (in.size() < 2) return true;  // the blank line after the last chunk is yet to come
+            in.remove(0, 2);
+            ended = true;
+          }
+          chunkLeft = size;
+        }
+      }
+      return true;
+    }
+  };
+
+  void Talk(int fd) {
+    QByteArray in;
+    while (!stop_) {
+      while (!in.contains("\r\n\r\n"))
+        if (!More(fd, in)) return;
+      if (silent_) return Silence();
+      const qsizetype headEnd = in.indexOf("\r\n\r\n") + 4;
+      const QList<QByteArray> lines = in.left(headEnd).split('\n');
+      in.remove(0, headEnd);
+      Body body;
+      bool expect = false;
+      for (const QByteArray& l : lines) {
+        const QByteArray line = l.trimmed().toLower();
+        if (line.startsWith("content-length:")) body.left = line.mid(15).trimmed().toLongLong();
+        if (line.startsWith("transfer-encoding:") && line.contains("chunked")) body.chunked = true;
+        if (line.startsWith("expect:") && line.contains("100-continue")) expect = true;
+      }
+      if (expect) Send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+      if (!lines.value(0).startsWith("POST")) {  // the printer's description file: there is none
+        Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        continue;
+      }
+      // The request's head: version, operation and request id; then its attributes up to their end
+      // tag (3), which none of the values asked here holds, and the document.
+      for (;;) {
+        if (!body.Take(in)) return;
+        if (body.ended || body.data.indexOf('\x03', 8) >= 0) break;
+        if (!More(fd, in)) return;
+      }
+      const int op = uchar(body.data[2]) << 8 | uchar(body.data[3]);
+      const QByteArray id = body.data.mid(4, 4);
+      const qsizetype documentStart = body.data.indexOf('\x03', 8) + 1;
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        operations_ << Name(op);
+        if (op == kCreateJob) jobAsked_ = std::chrono::steady_clock::now();
+      }
+      if (op == kCreateJob && document_ == Document::HangUpAtJob) return;
+      if (op == kSendDocument) {
+        if (document_ == Document::HangUpAtStart) return;
+        if (document_ == Document::StallAtStart) return Silence();
+        if (document_ == Document::HangUpPartWay) {
+          while (body.data.size() - documentStart < 1024 && !body.ended) {
+            if (!More(fd, in) || !body.Take(in)) return;
+          }
+          return;
+        }
+      }
+      while (!body.ended)
+        if (!More(fd, in) || !body.Take(in)) return;
+      if (op == kCreateJob && document_ == Document::NoAnswerToJob) {
+        Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 0\r\n\r\n");
+        continue;
+      }
+      if (op == kSendDocument) {
+        if (document_ == Document::HangUpAfter) return;
+        if (document_ == Document::StallAfter) return Silence();
+        if (document_ == Document::NoAnswer) {
+          Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 0\r\n\r\n");
+          continue;
+        }
+        if (document_ == Document::Take) {
+          const std::lock_guard<std::mutex> hold(lock_);
+          documents_ << body.data.mid(documentStart);
+        }
+      }
+      const QByteArray answer = Answer(op, id);
+      Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(answer.size()) +
+                   "\r\n\r\n" + answer);
+    }
+  }
+
+  static QString Name(int op) {
+    switch (op) {
+      case kPrintJob: return QStringLiteral("Print-Job");
+      case kCreateJob: return QStringLiteral("Create-Job");
+      case kSendDocument: return QStringLiteral("Send-Document");
+      case kCancelJob: return QStringLiteral("Cancel-Job");
+      case kGetPrinterAttributes: return QStringLiteral("Get-Printer-Attributes");
+      case kGetDefault: return QStringLiteral("Get-Default");
+      case kGetPrinters: return QStringLiteral("Get-Printers");
+      default: return QStringLiteral("0x%1").arg(op, 4, 16, QLatin1Char('0'));
+    }
+  }
+
+  static QByteArray Attribute(char tag, const QByteArray& name, const QByteArray& value) {
+    QByteArray a(1, tag);
+    a.append(char(name.size() >> 8)).append(char(name.size())).append(name);
+    a.append(char(value.size() >> 8)).append(char(value.size())).append(value);
+    return a;
+  }
+  static QByteArray Integer(int v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+  }
+  QByteArray Answer(int op, const QByteArray& id) const {
+    const bool refuse = op == kSendDocument && document_ == Document::Refuse;
+    // Version 2.0, the status (client-error-document-format-not-supported when refusing), the request's id.
+    QByteArray a = QByteArray("\x02\x00", 2) + (refuse ? QByteArray("\x04\x0A", 2) : QByteArray(2, 0)) + id;
+    a.append('\x01');  // the operation's attributes
+    a.append(Attribute('\x47', "attributes-charset", "utf-8"));
+    a.append(Attribute('\x48', "attributes-natural-language", "en"));
+    if (refuse) a.append(Attribute('\x41', "status-message", "The loopback printer prints no such document."));
+    if (op == kCreateJob || op == kPrintJob) {
+      a.append('\x02');  // the job's
+      a.append(Attribute('\x21', "job-id", Integer(7)));
+      a.append(Attribute('\x23', "job-state", Integer(3)));
+    } else if (op == kGetDefault || op == kGetPrinters || op == kGetPrinterAttributes) {
+      a.append('\x04');  // the printer's
+      a.append(Attribute('\x42', "printer-name", "Loopback"));
+      a.append(Attribute('\x45', "printer-uri-supported",
+                         QStringLiteral("ipp://127.0.0.1:%1/printers/Loopback").arg(port_).toLatin1()));
+      a.append(Attribute('\x23', "printer-type", Integer(0)));
+      a.append(Attribute('\x23', "printer-state", Integer(3)));
+      a.append(Attribute('\x22', "printer-is-accepting-jobs", QByteArray(1, 1)));
+    }
+    a.append('\x03');
+    return a;
+  }
+
+  const Document document_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> silent_{false};
+  mutable std::mutex lock_;
+  QList<int> clients_;
+  QStringList operations_;
+  QList<QByteArray> documents_;
+  std::chrono::steady_clock::time_point jobAsked_;
+  std::thread accepting_;
+  std::vector<std::thread> talks_;
+};
+
+}  // namespace
+
+class HandOverTests : public FixtureTest {
+  Q_OBJECT
+ private slots:
+  // The connection ends while the job's document is on its way, or the printing system answers the
+  // document with no success: the print says what failed, never with a status of success. Both a
+  // picture whose document fits in one piece of the connection and one whose document takes many.
+  void aFailedHandOverSaysWhatFailed_data() {
+    QTest::addColumn<int>("document");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("operations");
+    const QString closed = QStringLiteral("The printing system closed the connection while the job was being sent.");
+    const QStringList job{QStringLiteral("Create-Job"), QStringLiteral("Send-Document")};
+    const QStringList noDocument{QStringLiteral("Create-Job")};
+    QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument;
+    QTest::newRow("a reply to the job without an answer") << int(Ipp_Server::Document::NoAnswerToJob) << 40
+                                                          << QStringLiteral("The printer did not take the job.") << noDocument;
+    for (const int size : {40, 600}) {
+      const auto row = [size](const char* what) -> QTestData& { return QTest::addRow("%s, %d pixels", what, size); };
+      row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job;
+      row("hang-up as the document starts") << int(Ipp_Server::Document::HangUpAtStart) << size << closed << job;
+      row("hang-up part way") << int(Ipp_Server::Document::HangUpPartWay) << size << closed << job;
+      row("hang-up after the document") << int(Ipp_Server::Document::HangUpAfter) << size << closed << job;
+      // A refused document's job is cancelled; the printing system's own reason is shown.
+      row("refused") << int(Ipp_Server::Document::Refuse) << size
+                     << QStringLiteral("The loopback printer prints no such document.")
+                     << job + QStringList{QStringLiteral("Cancel-Job")};
+      row("a reply without an answer") << int(Ipp_Server::Document::NoAnswer) << size
+                                       << QStringLiteral("The printer did not take the job.") << job;
+    }
+  }
+  void aFailedHandOverSaysWhatFailed() {
+    QFETCH(int, document);
+    QFETCH(int, size);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, operations);
+    const Ipp_Server server{Ipp_Server::Document(document)};
+    const Server_Address address(server.Address());
+    Platform::Environment::OverridePrintSystemWait(kWait);
+    Noise_Picture(size, size);
+
+    QString printer;
+    Answer_Print(QString(), true, [&printer](QPrinter* p) { printer = p->printerName(); });
+    if (!reason.isEmpty())
+      Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^") + reason, QStringLiteral("Ok"));
+    QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    QCOMPARE(printer, QStringLiteral("Loopback"));
+    // The hand-over's requests, after those of the print dialog.
+    QStringList asked = server.Operations();
+    asked.erase(asked.begin(), std::find(asked.begin(), asked.end(), QStringLiteral("Create-Job")));
+    QCOMPARE(asked, operations);
+    const QList<QByteArray> documents = server.Documents();
+    if (reason.isEmpty()) {
+      QCOMPARE(documents.size(), 1);
+      QVERIFY2(documents[0].startsWith("%PDF-") && documents[0].trimmed().endsWith("%%EOF"),
+               documents[0].left(40).constData());
+    } else {
+      QCOMPARE(documents.size(), 0);
+    }
+  }
+
+  // The printing system stops answering while it takes the document, at its start or after all of
+  // it: the hand-over, from its first request to the message, ends within one wait.
+  void aStalledHandOverEndsWithinTheWait_data() {
+    QTest::addColumn<int>("document");
+    QTest::newRow("stall as the document starts") << int(Ipp_Server::Document::StallAtStart);
+    QTest::newRow("stall after the document") << int(Ipp_Server::Document::StallAfter);
+  }
+  void aStalledHandOverEndsWithinTheWait() {
+    QFETCH(int, document);
+    const Ipp_Server server{Ipp_Server::Document(document)};
+    const Server_Address address(server.Address());
+    Platform::Environment::OverridePrintSystemWait(kWait);
+    Noise_Picture(600, 600);
+    Answer_Print(QString(), true);
+    Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^The printing system at \u201C%1\u201D "
+                                             "did not answer within 2 seconds.")
+                                  .arg(server.Address()),
+                              QStringLiteral("Ok"));
+    QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    const auto ended = std::chrono::steady_clock::now();
+    QVERIFY(server.Operations().contains(QStringLiteral("Send-Document")));
+    const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - server.JobAsked()).count();
+    // One wait and the showing of the message; two waits would not fit.
+    QVERIFY2(ms < kWait + kWait / 2, qPrintable(QStringLiteral("the hand-over took %1 ms").arg(ms)));
+  }
+
+ private:
+  // The wait the tests give the printing system.
+  static constexpr int kWait = 2000;
+
+  // A picture of w x h whose pixels differ, so that its document grows with its size.
+  static void Noise_Picture(int w, int h) {
+    Fixture::NewDocument(w, h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) work_area->SetPixel(x, y, Platform::Color(quint32(x) * 2654435761u ^ quint32(y) * 40503u) & 0xFFFFFF);
+  }
+};
+
+PIXMURA_TEST_CLASS(HandOverTests)
+#include "HandOverTests.moc"
