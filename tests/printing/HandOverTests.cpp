@@ -1,10 +1,11 @@
 // A printing system that fails while it takes the job's document: File > Print says what failed, never
 // with a success status, and the whole hand-over ends within the printing system's wait.
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -17,6 +18,7 @@
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
+#include "platform/Timer.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 #include "PrintHelpers.h"
@@ -75,11 +77,8 @@ class Ipp_Server {
     const std::lock_guard<std::mutex> hold(lock_);
     return documents_;
   }
-  // When the job was asked for (the hand-over's first request).
-  std::chrono::steady_clock::time_point JobAsked() const {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return jobAsked_;
-  }
+  // Whether it has stopped answering, once the document's stall has come.
+  bool Stalled() const { return silent_; }
 
  private:
   enum Operation { kPrintJob = 0x0002, kCreateJob = 0x0005, kSendDocument = 0x0006, kCancelJob = 0x0008,
@@ -193,7 +192,6 @@ class Ipp_Server {
       {
         const std::lock_guard<std::mutex> hold(lock_);
         operations_ << Name(op);
-        if (op == kCreateJob) jobAsked_ = std::chrono::steady_clock::now();
       }
       if (op == kCreateJob && document_ == Document::HangUpAtJob) return;
       if (op == kSendDocument) {
@@ -287,7 +285,6 @@ class Ipp_Server {
   QList<int> clients_;
   QStringList operations_;
   QList<QByteArray> documents_;
-  std::chrono::steady_clock::time_point jobAsked_;
   std::thread accepting_;
   std::vector<std::thread> talks_;
 };
@@ -356,7 +353,9 @@ class HandOverTests : public FixtureTest {
   }
 
   // The printing system stops answering while it takes the document, at its start or after all of
-  // it: the hand-over, from its first request to the message, ends within one wait.
+  // it: the hand-over, from its first request to the message, ends within one wait. Once the printing
+  // system is silent, the wait the hand-over is in gets its tick; a second wait after it fails the test
+  // (it gets its tick too, so that the command ends).
   void aStalledHandOverEndsWithinTheWait_data() {
     QTest::addColumn<int>("document");
     QTest::newRow("stall as the document starts") << int(Ipp_Server::Document::StallAtStart);
@@ -373,12 +372,26 @@ class HandOverTests : public FixtureTest {
                                              "did not answer within 2 seconds.")
                                   .arg(server.Address()),
                               QStringLiteral("Ok"));
+    // On every pass of a wait's event loop: the waits that ran out after the printing system fell
+    // silent, and the length each was given.
+    QList<int> waits;
+    QElapsedTimer since;  // only the limit for a stall that never comes
+    since.start();
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+      Platform::Timer* wait = Platform::Timer::Find(QStringLiteral("PrintSystem.wait"));
+      if (!wait || !wait->isActive() || (!server.Stalled() && since.elapsed() < Fixture::kEventLimitMs)) return;
+      waits << wait->interval();
+      wait->Tick();
+    });
+    pass.start();
     QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
-    const auto ended = std::chrono::steady_clock::now();
+    pass.stop();
+    QVERIFY2(server.Stalled(), "the printing system never took the document as far as its stall");
     QVERIFY(server.Operations().contains(QStringLiteral("Send-Document")));
-    const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - server.JobAsked()).count();
-    // One wait and the showing of the message; two waits would not fit.
-    QVERIFY2(ms < kWait + kWait / 2, qPrintable(QStringLiteral("the hand-over took %1 ms").arg(ms)));
+    // One wait, of the length given, and the command ended on its tick.
+    QCOMPARE(waits, QList<int>{kWait});
   }
 
  private:
