@@ -31,8 +31,9 @@ namespace {
 constexpr int kWaitMs = 600;
 
 // A printing system on loopback that takes every connection and then says nothing (silent), or sends an
-// endless reply a byte every 150 ms (trickling). It hangs up each connection after five seconds, so that a
-// program that waits for it as long as it takes still comes back, late.
+// endless reply a byte every 150 ms (trickling). It keeps each connection until the test ends; only one
+// kept for the test's limit for events is hung up, so that a program that waits for it as long as it
+// takes still comes back, late, and the test sees that it had to hang up.
 class Stalling_Server {
  public:
   explicit Stalling_Server(bool trickle) : trickle_(trickle) {
@@ -53,6 +54,8 @@ class Stalling_Server {
   }
   QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
   int Connections() const { return connections_; }
+  // The connections it had to hang up because the program never let go of them.
+  int HungUp() const { return hungUp_; }
 
  private:
   struct Client {
@@ -78,7 +81,8 @@ class Stalling_Server {
       const bool send = trickle_ && tick.elapsed() >= 150;
       if (send) tick.restart();
       for (auto c = clients.begin(); c != clients.end();) {
-        if (c->since.elapsed() > 5000) {
+        if (c->since.elapsed() > Fixture::kEventLimitMs) {
+          ++hungUp_;
           ::close(c->fd);
           c = clients.erase(c);
           continue;
@@ -99,6 +103,7 @@ class Stalling_Server {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> hungUp_{0};
   std::thread thread_;
 };
 
@@ -198,6 +203,7 @@ class SilentPrintSystemTests : public FixtureTest {
       QVERIFY(!winMAIN::instance()->Handle_Menu(QStringLiteral("menu_PageSetup"), 0));
     }
     QVERIFY2(server.Connections() > 0, "the program never asked the printing system");
+    QCOMPARE(server.HungUp(), 0);
     QVERIFY2(watch.ran, "no timer ran while the command waited");
     // The command ended when its wait ran out, and not before.
     QCOMPARE(watch.waitMs, kWaitMs);
@@ -226,7 +232,10 @@ class SilentPrintSystemTests : public FixtureTest {
     Get_Printer_Info();
     const qint64 ms = took.elapsed();
     QVERIFY2(server.Connections() > 0, "the probe never asked the printing system");
-    QVERIFY2(ms >= kWaitMs && ms < kWaitMs + 2500, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+    // The tool was stopped: the printing system never had to hang up on it. And not before the wait
+    // was over, which a busy machine only makes later.
+    QVERIFY2(server.HungUp() == 0, "the probe waited for the printing system until it hung up");
+    QVERIFY2(ms >= kWaitMs, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
     QCOMPARE(Printer_Name, QStringLiteral("?"));
     QCOMPARE(Marks(), QStringLiteral("72x72*"));
   }
