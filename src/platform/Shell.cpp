@@ -16,7 +16,9 @@ ShellResult Shell::Execute(const QString& program, const QStringList& arguments,
   QProcess proc;
   proc.setProcessChannelMode(QProcess::MergedChannels);
   proc.start(Environment::ToolPath(program), arguments, QIODevice::ReadOnly);
-  if (!proc.waitForStarted(timeoutMs)) {
+  // Whether the program started is known as soon as the system has started it or failed to; the time-out
+  // is for its run, which a busy machine's slow start does not shorten.
+  if (!proc.waitForStarted(-1)) {
     r.errorCode = -1;
     return r;
   }
@@ -88,7 +90,8 @@ ShellResult Shell::Launch(const QString& program, const QStringList& arguments, 
   auto* proc = new QProcess();
   proc->setProcessChannelMode(QProcess::MergedChannels);
   proc->start(Environment::ToolPath(program), arguments, QIODevice::ReadOnly);
-  if (!proc->waitForStarted(waitMs)) {
+  // As in Execute: the wait is for the program's run, not its start.
+  if (!proc->waitForStarted(-1)) {
     delete proc;
     r.errorCode = -1;
     return r;
