@@ -365,7 +365,7 @@ class MenuTests : public FixtureTest {
     QProcess git;
     git.start(QStringLiteral("git"), {QStringLiteral("-C"), qEnvironmentVariable("PIXMURA_SOURCE_DIR"),
                                       QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")});
-    if (git.waitForFinished(10000) && git.exitCode() == 0)
+    if (git.waitForFinished(Fixture::kEventLimitMs) && git.exitCode() == 0)
       QCOMPARE(Build_Number(), git.readAllStandardOutput().trimmed().toInt());
     // All six credit lines fit in the credits area.
     QPlainTextEdit* credits = first->TextArea1;

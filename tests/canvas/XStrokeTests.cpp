@@ -50,7 +50,7 @@ class XStrokeTests : public FixtureTest {
     }
     Start(40, 30, TOOL_PENCIL);
     Main()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    QVERIFY(QTest::qWaitForWindowExposed(Main(), Fixture::kEventLimitMs));
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     QVERIFY(x11);
     xcb_connection_t* c = x11->connection();

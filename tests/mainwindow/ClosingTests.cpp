@@ -57,7 +57,7 @@ void CloseBy(const QString& way) {
   } else if (way == QLatin1String("Ctrl+W")) {
     if (w->isVisible()) {
       w->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(w));
+      QVERIFY(QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs));
     }
     QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
   } else {

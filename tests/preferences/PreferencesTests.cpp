@@ -141,7 +141,7 @@ class PreferencesTests : public FixtureTest {
     QPointer<winPreferences> w = Open();
     QVERIFY(w);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs));
     if (way == QLatin1String("Ctrl+W")) {
       QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
     } else if (way == QLatin1String("Escape")) {

@@ -146,7 +146,7 @@ class CupsTests : public FixtureTest {
                          root + QStringLiteral("/cups-files.conf")});
     const bool running = Wait_For(
         [] { return Tool(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")); },
-        20000);
+        Fixture::kEventLimitMs);
     QVERIFY2(running, qPrintable(QString::fromLocal8Bit(cupsd.process.readAll())));
 
     int code = 0;

@@ -580,7 +580,8 @@ class SpellCheckTests : public FixtureTest {
 
     QPointer<winTEXT> guard(w);
     QTest::mouseClick(w->btnCANCEL, Qt::LeftButton);
-    QTRY_VERIFY(guard.isNull());
+    Fixture::DeleteDeferred();
+    QVERIFY(guard.isNull());
     w = Open();
     Type(w, QStringLiteral("Pixmura banana"));
     QCOMPARE(Underlined(w), written ? QStringList{} : QStringList{"Pixmura"});
