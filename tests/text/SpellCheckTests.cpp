@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -245,9 +247,11 @@ qint64 Resident(pid_t process) {
   return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
-// Runs the step in a process of its own and gives what it returned; nothing when it did not end within
-// ten seconds or grew by more than 512 MB, and was stopped. A spell checker that reads a device or
-// waits on a pipe fails the test this way instead of holding it forever.
+// Runs the step in a process of its own and gives what it returned; nothing when it was stopped: once it
+// has used ten seconds of processor time (the system stops it then) or grown by more than 512 MB, or
+// once it has waited without end (on a pipe, say) for the test's limit for events. A spell checker that
+// reads a device or waits on a pipe fails the test this way instead of holding it forever; a busy
+// machine, which only delays the process, does not.
 std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
   int out[2];
   if (::pipe(out) != 0) return std::nullopt;
@@ -257,6 +261,8 @@ std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
   if (child < 0) return std::nullopt;
   if (child == 0) {
     ::close(out[0]);
+    const rlimit cpu{10, 11};
+    ::setrlimit(RLIMIT_CPU, &cpu);
     const QByteArray result = step();
     [[maybe_unused]] const ssize_t n = ::write(out[1], result.constData(), size_t(result.size()));
     ::_exit(0);
@@ -264,7 +270,9 @@ std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
   ::close(out[1]);
   QByteArray result;
   bool ended = false;
-  for (int tick = 0; tick < 100 && !ended && Resident(child) < start + 512LL * 1024 * 1024; ++tick) {
+  QElapsedTimer waited;  // only the limit for an end that never comes
+  waited.start();
+  while (!ended && waited.elapsed() < Fixture::kEventLimitMs && Resident(child) < start + 512LL * 1024 * 1024) {
     pollfd p{out[0], POLLIN, 0};
     if (::poll(&p, 1, 100) > 0) {
       char buffer[64];
