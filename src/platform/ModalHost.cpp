@@ -139,6 +139,10 @@ QVariant ModalHost::Run(ModalRequest& request) {
     if (!ClickButton(request.dialog, answer.toString()))
       S().failures << QStringLiteral("No button \"%1\" in ").arg(answer.toString()) + Describe(request);
   }
+  // The real wait ends only once the window has closed. One that the script left showing (a check in it
+  // failed before it was answered) is hidden, as it would be by then: the caller may destroy it next,
+  // which must not happen while one of its fields has the focus.
+  if (request.dialog && request.dialog->isVisible()) request.dialog->hide();
   return answer;
 }
 
