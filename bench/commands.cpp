@@ -1,17 +1,30 @@
 // The whole-picture commands as the user calls them, on a 24-megapixel document of the photo and of the
 // screenshot: each makes its new picture (or changes the working picture), commits it to the undo history
-// and updates the window, beside a plain copy of the picture's bytes.
+// and updates the window, beside a plain copy of the picture's bytes. The steady rows start timing once
+// the history is full; "twelve in a row after opening" times each of the first twelve commands after the
+// photo is opened from its JPEG file, while the history fills and after.
+#include <unistd.h>
+
+#include <QDateTime>
+#include <cstdio>
+#include <fstream>
+
 #include "BenchPictures.h"
 #include "BenchProgram.h"
+#include "UserActions.h"
 #include "app/App.h"
+#include "app/modOptions.h"
 #include "core/ColorMaps.h"
 #include "core/EditingState.h"
 #include "core/Geometry.h"
+#include "core/PictureFiles.h"
 #include "core/UndoHistory.h"
+#include "effects/DozerIvidEffectsLibrary.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 
 using namespace BenchPictures;
+using namespace UserActions;
 
 namespace {
 
@@ -50,6 +63,86 @@ void BM_CountColors(benchmark::State& s) {
   });
 }
 
+// ---- Twelve in a row after opening ----
+
+double ResidentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
+
+// The commands as the menu runs them (the flips and turns with the answer of the Flip / Rotate sheet, the
+// effect with the Photo Effects window's preview and Apply); i counts the commands from 1.
+struct Command {
+  const char* name;
+  void (*run)(int i);
+};
+const Command kCommands[] = {
+    {"Reverse Colors", [](int) { Choose("menu_InvertColors"); }},
+    {"Sepia", [](int) { Choose("menu_Sepia"); }},
+    {"Remove Red Eye", [](int) { Choose("menu_REDEYE"); }},
+    {"flip horizontal", [](int) { modMAIN::image_Flip(true); }},
+    {"flip vertical", [](int) { modMAIN::image_Flip(false); }},
+    {"turn 90", [](int) { modMAIN::image_Rotate(90); }},
+    {"turn 270", [](int) { modMAIN::image_Rotate(270); }},
+    {"effect: brightness", [](int i) {
+       using namespace DozerIvidEffectsLibrary;
+       EFFECTS_START();
+       EFFECTS_Picture_GET();
+       Apply_Effects({0, 0, 10 + i, 0, 0, 0, 0, 0, 0, 0});
+       Main()->Draw_Complete();
+       Main()->Turn_Lasso_OFF();
+     }},
+    {"Clear Image", [](int i) {
+       modMAIN::Draw_Color[2] = Platform::Color((0x102030u * uint32_t(i + 1)) & 0xFFFFFFu);
+       Choose("menu_ClearImage");
+     }},
+};
+
+// Each round opens the photo from its JPEG file (untimed), then times each of twelve commands with the
+// canvas's repaint: counters 1 to 12 are their times as multiples of a memcpy of the photo, "worst" the
+// largest of them. Afterwards File > New makes a 640 x 480 picture: "MB after New" is the growth of the
+// process's resident memory from before the first opening (untimed, printed once per command).
+void BM_TwelveAfterOpening(benchmark::State& state) {
+  const Command& command = kCommands[state.range(0)];
+  state.SetLabel(command.name);
+  static const double before = ResidentMB();
+  static const double memcpyMs = MemcpyMs();
+  const auto file = JpegFile(Source(), QStringLiteral("photo24"));
+  // Warm-up: the command's code and the opening once, untimed.
+  if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
+  for (int i = 0; i < 2; ++i) command.run(i + 1);
+  std::vector<double> sums(12, 0.0);
+  int rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
+    Repaint();
+    state.ResumeTiming();
+    for (int i = 0; i < 12; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      command.run(i + 1);
+      Repaint();
+      sums[size_t(i)] += Milliseconds(std::chrono::steady_clock::now() - t0);
+    }
+    ++rounds;
+  }
+  double worst = 0;
+  for (int i = 0; i < 12; ++i) {
+    const double x = sums[size_t(i)] / rounds / memcpyMs;
+    state.counters[std::to_string(i + 1)] = x;
+    worst = std::max(worst, x);
+  }
+  state.counters["worst"] = worst;
+  state.counters["memcpy ms"] = memcpyMs;
+  modOptions::option_Width = 640;
+  modOptions::option_Height = 480;
+  Main()->SetWindowModified(false);
+  modMAIN::image_New();
+  state.counters["MB after New"] = ResidentMB() - before;
+}
+
 }  // namespace
 
 PIXMURA_BENCHMARK(BM_Memcpy);
@@ -61,5 +154,11 @@ PIXMURA_BENCHMARK(BM_Sepia)->Arg(kPhoto)->Arg(kScreenshot);
 PIXMURA_BENCHMARK(BM_CanvasSize)->Arg(kPhoto)->Arg(kScreenshot);
 PIXMURA_BENCHMARK(BM_Resize)->Arg(kPhoto)->Arg(kScreenshot);
 PIXMURA_BENCHMARK(BM_CountColors)->Arg(kPhoto)->Arg(kScreenshot);
+BENCHMARK(BM_TwelveAfterOpening)
+    ->Name("BM_TwelveInARowAfterOpening")
+    ->DenseRange(0, int(std::size(kCommands)) - 1)
+    ->ArgName("command")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) { return BenchProgram::Run(argc, argv); }
