@@ -22,6 +22,7 @@
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
+#include "platform/LargeBlocks.h"
 
 using namespace BenchPictures;
 using namespace UserActions;
@@ -107,9 +108,9 @@ const Command kCommands[] = {
 void BM_TwelveAfterOpening(benchmark::State& state) {
   const Command& command = kCommands[state.range(0)];
   state.SetLabel(command.name);
-  static const double before = ResidentMB();
   static const double memcpyMs = MemcpyMs();
   const auto file = JpegFile(Source(), QStringLiteral("photo24"));
+  static const double before = ResidentMB();
   // Warm-up: the command's code and the opening once, untimed.
   if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
   for (int i = 0; i < 2; ++i) command.run(i + 1);
@@ -141,6 +142,8 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
   Main()->SetWindowModified(false);
   modMAIN::image_New();
   state.counters["MB after New"] = ResidentMB() - before;
+  state.counters["blocks MB"] = double(Platform::LargeBlocks::HeldBytes()) / (1 << 20);
+  state.counters["tiles MB"] = double(Platform::TiledPlane::TileMemory()) / (1 << 20);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -233,12 +235,14 @@ void Sepia(Platform::Picture& pic, const classColorMap& red, const classColorMap
            const Progress& progress) {
   const SepiaTables st = BuildTables(red, green, blue);
   const int w = pic.Width(), h = pic.Height();
-  QImage& img = pic.Image();
-  if (img.format() == QImage::Format_RGB32) {
-    uchar* base = img.bits();
-    const qsizetype stride = img.bytesPerLine();
+  if (std::as_const(pic).Image().format() == QImage::Format_RGB32) {
+    // Row by row from the pixels as they were, which the undo history may hold in a plane of their own.
+    QImage before;
+    QImage& img = pic.ImageToRewrite(before);
     for (int y = 0; y < h; ++y) {
-      SepiaRow(st, reinterpret_cast<QRgb*>(base + qsizetype(y) * stride), w);
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      if (!before.isNull()) std::memcpy(row, before.constScanLine(y), size_t(w) * 4);
+      SepiaRow(st, row, w);
       if (progress) progress(w);
     }
     return;
@@ -308,12 +312,14 @@ void Gray(Platform::Picture& pic, const classColorMap& grey, int32_t levels, con
   const bool fixed = factor[0] >= 0 && factor[1] >= 0 && factor[2] >= 0;
   const uint32_t mask = levels == 4 ? 0xC0u : levels == 16 ? 0xF0u : 0xFFu;
   const int w = pic.Width(), h = pic.Height();
-  QImage& img = pic.Image();
-  if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) {
-    uchar* base = img.bits();
-    const qsizetype stride = img.bytesPerLine();
+  const QImage::Format format = std::as_const(pic).Image().format();
+  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+    // Row by row from the pixels as they were, which the undo history may hold in a plane of their own.
+    QImage before;
+    QImage& img = pic.ImageToRewrite(before);
     for (int y = 0; y < h; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(base + qsizetype(y) * stride);
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      if (!before.isNull()) std::memcpy(row, before.constScanLine(y), size_t(w) * 4);
       for (int x = fixed ? Gray_Row_Fixed(row, w, factor, mask) : 0; x < w; ++x) {
         const QRgb c = row[x];
         uint32_t v = 255;
@@ -411,7 +417,10 @@ void image_Convert_Sepia() {
   // The bar goes and the busy state ends with the conversion, however it ends.
   modProgress::Progress_Scope progress;
   // Reported per column of the target.
-  if (target) ColorOps::Sepia(*target, red, green, blue, modProgress::Per_Column(target->Height()));
+  if (target && !DozerIvidEffectsLibrary::EFFECTS_Filtered([&] {
+        ColorOps::Sepia(*target, red, green, blue, modProgress::Per_Column(target->Height()));
+      }))
+    return;
   DozerIvidEffectsLibrary::EFFECTS_Picture_PUT(true);
 }
 

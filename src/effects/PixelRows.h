@@ -39,22 +39,29 @@ inline void WriteRow(Platform::Picture& pic, int y, const QRgb* src) {
 }
 
 // Runs f(row, width, y) on every row from top to bottom: in place for a 32-bit picture; for a 24-bit
-// picture through a 32-bit copy of the row, written back afterwards.
+// picture through a 32-bit copy of the row, written back afterwards. While the undo history holds the
+// picture's pixels, each row is first copied from the pixels as they were into the new plane.
 template <typename F>
 void ForEachRow(Platform::Picture& pic, F&& f) {
-  QImage& img = pic.Image();
+  QImage before;
+  QImage& img = pic.ImageToRewrite(before);
+  const QImage& from = before.isNull() ? img : before;
   const int w = img.width(), h = img.height();
   if (img.format() == QImage::Format_RGB32) {
-    for (int y = 0; y < h; ++y) f(reinterpret_cast<QRgb*>(img.scanLine(y)), w, y);
+    for (int y = 0; y < h; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      if (&from != &img) std::memcpy(row, from.constScanLine(y), size_t(w) * 4);
+      f(row, w, y);
+    }
     return;
   }
   if (img.format() != QImage::Format_RGB888)
     throw Platform::RuntimeException(QStringLiteral("The picture has no colour pixels"));
   std::vector<QRgb> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
-    ReadRow(pic, y, row.data());
+    Platform::Rgb888ToRgb32(from.constScanLine(y), row.data(), w);
     f(row.data(), w, y);
-    WriteRow(pic, y, row.data());
+    Platform::Rgb32ToRgb888(row.data(), img.scanLine(y), w);
   }
 }
 
