@@ -546,7 +546,8 @@ void Flip(Picture& pic, const QRect& area, bool horizontal) {
   } else {
     FlipPlane(pic.ImageFor(area), area, horizontal);
   }
-  if (PicturePtr mask = pic.MaskIfAny()) FlipPlane(mask->Image(), area, horizontal);
+  // A mask known to let every pixel through is the same flipped, and stays known so.
+  if (PicturePtr mask = pic.MaskIfAny(); mask && !pic.MaskOpaque()) FlipPlane(mask->Image(), area, horizontal);
 }
 
 // ---- Masks ----
