@@ -314,13 +314,15 @@ TiledPlanePtr TiledPlane::FromImage(const QImage& source, int depth, const Tiled
     for (int ty = 0; ty * kTile < plane->h_; ++ty) {
       const int th = plane->TileHeight(ty);
       for (auto& t : fresh) t.reset();
+      const bool looked = !look.isEmpty() && ty * kTile <= look.bottom() && ty * kTile + th > look.top();
       for (int c = 0; c < columns; ++c) {
         const size_t at = size_t(ty) * size_t(columns) + size_t(c);
         settled[size_t(c)].reset();
-        // A tile still lent is the image's pixels there, unwritten since.
-        if (lender && !lender->lent_[at].expired()) settled[size_t(c)] = lender->Lend(c, ty);
+        // A tile still lent is the image's pixels there, unwritten since. A tile that may have changed
+        // is lent as it is: a lent tile costs no memory, and comparing it with like's would read both.
+        if (lender && (!lender->lent_[at].expired() || (looked && c >= c0 && c <= c1)))
+          settled[size_t(c)] = lender->Lend(c, ty);
       }
-      const bool looked = !look.isEmpty() && ty * kTile <= look.bottom() && ty * kTile + th > look.top();
       for (int r = 0; looked && r < th; ++r) {
         const uchar* row = image->constScanLine(ty * kTile + r);
         for (int c = c0; c <= c1; ++c) {
@@ -332,10 +334,6 @@ TiledPlanePtr TiledPlane::FromImage(const QImage& source, int depth, const Tiled
               const int tw = plane->TileWidth(c);
               const uchar* seg = InLayout(row + size_t(c) * kTile * size_t(srcBpp), srcBpp, theirs.bpp, tw, scratch.data());
               if (SameBytes(theirs.bytes + size_t(r) * theirs.stride, seg, size_t(tw) * size_t(theirs.bpp))) continue;
-            }
-            if (lender) {
-              settled[size_t(c)] = lender->Lend(c, ty);
-              continue;
             }
             fresh[size_t(c)] = TilePool::Instance().Take(slot);
             if (!fresh[size_t(c)]) throw NoMemory();

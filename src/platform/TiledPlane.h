@@ -68,8 +68,8 @@ class TiledPlane {
   // green and blue bytes). Tiles equal to the tiles of `like` at the same place are shared with it when
   // `like` has the same size and depth; given `changed`, the image is known to differ from `like` only
   // inside that area, and the tiles outside it are shared without being looked at. Given a lender of
-  // the image's own pixels, the tiles it still lends are taken as they are and the new tiles are lent
-  // by it rather than copied: they keep the image's layout whatever the depth (a 24-bit plane may hold
+  // the image's own pixels, the tiles it still lends are taken as they are and every tile that may have
+  // changed is lent by it, neither compared nor copied: they keep the image's layout whatever the depth (a 24-bit plane may hold
   // tiles of 32-bit words; it reads as 24 bits). Throws OutOfMemoryException.
   static TiledPlanePtr FromImage(const QImage& image, int depth, const TiledPlane* like = nullptr,
                                  const QRect* changed = nullptr, TileLender* lender = nullptr);

@@ -335,6 +335,62 @@ class TiledHistoryTests : public FixtureTest {
     }
   }
 
+  // Remove Red Eye changes a few pixels of the whole picture: its state holds the working picture's own
+  // pixels all the same (every tile lent, none compared), and the state, a change after it, Undo and Redo
+  // give the pixels worked out by hand. Red (200, 30, 40): limit 200 x 0.5133 = 102, weighted blue
+  // 40 x 0.1933 = 7, new red (30 + 7) / 1.0267 = 36; (41, 20, 10): limit 21, weighted blue 1, new red 20.
+  // (40, 0, 0) is not red enough, (100, 52, 0) too green (52 > 51), grey (128, 128, 128) too.
+  void redEyeStatesHoldTheirPixels_data() {
+    QTest::addColumn<int>("depth");
+    QTest::newRow("32 bits") << 32;
+    QTest::newRow("24 bits") << 24;
+  }
+  void redEyeStatesHoldTheirPixels() {
+    QFETCH(int, depth);
+    Fixture::NewDocument(150, 100, 0x808080);
+    Working_Color_Depth = depth;
+    pic_Stack[0] = pic_Stack[0]->CopyAtDepth(depth);
+    Move_to_WorkArea();
+    struct Spot {
+      QPoint at;
+      Color before, after;
+    };
+    const Spot spots[] = {{{0, 0}, 0xC81E28, 0x241E28},      {{T - 1, 0}, 0x29140A, 0x14140A},
+                          {{T, 0}, 0x280000, 0x280000},      {{T, T}, 0x643400, 0x643400},
+                          {{149, 99}, 0xC81E28, 0x241E28}};
+    for (const Spot& s : spots) work_area->SetPixel(s.at.x(), s.at.y(), s.before);
+    winMAIN* w = winMAIN::instance();
+    w->Draw_Complete();
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_REDEYE")));
+    QCOMPARE(pic_Stack.size(), size_t(3));
+    // Every tile of the new state is its own, the unchanged ones too.
+    const std::vector<QRect> differ = pic_Stack[2]->Tiles()->Differences(*pic_Stack[1]->Tiles());
+    int tiles = 0;
+    for (const QRect& r : differ) tiles += r.width() / T + (r.width() % T ? 1 : 0);
+    QCOMPARE(tiles, 3 * 2);
+    const auto check = [&](const PicturePtr& pic, bool removed, const QString& what) {
+      for (const Spot& s : spots)
+        QVERIFY2(pic->Pixel(s.at.x(), s.at.y()) == (removed ? s.after : s.before),
+                 qPrintable(what + QStringLiteral(" at (%1,%2): %3").arg(s.at.x()).arg(s.at.y()).arg(pic->Pixel(s.at.x(), s.at.y()), 6, 16)));
+      QCOMPARE(pic->Pixel(30, 30), Color(0x808080));
+    };
+    check(work_area, true, QStringLiteral("after Remove Red Eye"));
+    check(pic_Stack[2], true, QStringLiteral("its state"));
+    Stroke();
+    w->Draw_Complete();
+    check(pic_Stack[2], true, QStringLiteral("its state after a change"));
+    QCOMPARE(pic_Stack[3]->Pixel(60, 3), Color(0x00FF00));
+    w->Manage_Undo_Stack(-1);
+    check(work_area, true, QStringLiteral("Undo of the change"));
+    QCOMPARE(work_area->Pixel(60, 3), Color(0x808080));
+    w->Manage_Undo_Stack(-1);
+    check(work_area, false, QStringLiteral("Undo of Remove Red Eye"));
+    w->Manage_Undo_Stack(1);
+    check(work_area, true, QStringLiteral("Redo of Remove Red Eye"));
+    w->Manage_Undo_Stack(1);
+    QCOMPARE(work_area->Pixel(60, 3), Color(0x00FF00));
+  }
+
   // When File > New or Open puts a small picture in the place of a large one whose history held many
   // whole-picture states, the large blocks and the history's tiles kept for the large picture go: the
   // program holds no more of them than before the large picture was made.

@@ -188,6 +188,36 @@ class LentTilesTests : public QObject {
     QCOMPARE(second->Pixel(T + 4, 3), Marker(T + 4, 3));
   }
 
+  // A plane told that the whole picture may have changed takes every tile lent as it is, without
+  // comparing it with the plane before: tiles whose pixels came out the same are lent all the same (a
+  // comparison would read both planes whole). Each plane reads its own pixels.
+  void aChangeOfTheWholePlaneIsLentUncompared() {
+    const PicturePtr pic = Marked();
+    const TiledPlanePtr first = TiledPlane::FromImage(std::as_const(*pic).Image(), 32, nullptr, nullptr, pic->Lender());
+    // A rewrite of every pixel that changes tile (1, 0) alone.
+    QImage before;
+    QImage& img = pic->ImageToRewrite(before);
+    QVERIFY(!before.isNull());
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) img.setPixel(x, y, before.pixel(x, y));
+    img.setPixel(T + 5, 3, 0xFF000000u | kPaint);
+    const QRect whole(0, 0, kW, kH);
+    const TiledPlanePtr second = TiledPlane::FromImage(std::as_const(*pic).Image(), 32, first.get(), &whole, pic->Lender());
+    const std::vector<QRect> everyRow{QRect(0, 0, kW, T), QRect(0, T, kW, 7)};
+    QCOMPARE(first->Differences(*second), everyRow);
+    QString problem = PlaneMismatch(*first, [](int x, int y) { return Marker(x, y); });
+    QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("first plane ") + problem));
+    problem = PlaneMismatch(*second, [](int x, int y) { return x == T + 5 && y == 3 ? kPaint : Marker(x, y); });
+    QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("second plane ") + problem));
+    // A change of the area alone lends the tiles in it and shares the others with the plane before.
+    pic->SetPixel(0, T + 2, kPaint);
+    const QRect area(0, T + 2, 1, 1);
+    const TiledPlanePtr third = TiledPlane::FromImage(std::as_const(*pic).Image(), 32, second.get(), &area, pic->Lender());
+    QCOMPARE(second->Differences(*third), std::vector<QRect>{QRect(0, T, T, 7)});
+    QCOMPARE(third->Pixel(0, T + 2), kPaint);
+    QCOMPARE(second->Pixel(0, T + 2), Marker(0, T + 2));
+  }
+
   // Lent tiles take no memory of their own; copied tiles take theirs, at the depth's bytes a pixel.
   void lentTilesAreNotCopied() {
     const PicturePtr pic = Picture::Create(1000, 700, 32);
