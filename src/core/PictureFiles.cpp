@@ -188,14 +188,12 @@ int32_t msgNeedtoSave(bool revert) {
   return -1;
 }
 
-namespace {
-
-// After a document of w x h took the place of the one before: nothing keeps the old one's pictures, and
-// the memory kept for pictures to come follows the new one.
 void Document_Replaced(int w, int h) {
   DozerIvidEffectsLibrary::EFFECTS_Release();
   Platform::KeepMemoryFor(w, h);
 }
+
+namespace {
 
 // Opens the file as the document; askToSave false when the caller has already dealt with unsaved changes.
 bool OpenDocument(FolderItemPtr file, bool askToSave) {

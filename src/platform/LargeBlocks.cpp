@@ -3,11 +3,12 @@
 #include <sys/mman.h>
 
 #include <condition_variable>
-#include <cstdlib>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Platform::LargeBlocks {
@@ -42,24 +43,31 @@ Blocks& State() {
 
 }  // namespace
 
-void* FreshPages(size_t size) {
-  void* data = nullptr;
-  if (posix_memalign(&data, kPage, size) != 0 || !data) return nullptr;
-  madvise(data, size, MADV_HUGEPAGE);
+void* FreshPages(size_t size, bool largePages) {
+  // Mapped on its own, one page more than asked, and cut to the aligned part: unmapped, it goes back to
+  // the system at once, where memory freed into the heap may stay with the program.
+  const size_t span = size + kPage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t from = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (from + kPage - 1) & ~uintptr_t(kPage - 1);
+  if (start > from) munmap(raw, start - from);
+  if (from + span > start + size) munmap(reinterpret_cast<void*>(start + size), from + span - (start + size));
+  void* data = reinterpret_cast<void*>(start);
+  madvise(data, size, largePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   return data;
 }
 
-void FreePages(void* pages) { std::free(pages); }
+void FreePages(void* pages, size_t bytes) {
+  if (pages) munmap(pages, bytes);
+}
 
 namespace {
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
-// Has the system make every page of the block now (cleared, as fresh pages are).
+// Has the system make every page of the block now (cleared, as fresh pages are), one page at a time:
+// each fault holds only its own part of the program's memory map, so that the event thread meanwhile
+// maps and unmaps memory without waiting for the whole block.
 void Touch(void* data, size_t size) {
-  if (madvise(data, size, MADV_POPULATE_WRITE) == 0) return;
   volatile char* p = static_cast<volatile char*>(data);
   for (size_t at = 0; at < size; at += 4096) p[at] = 0;
 }
@@ -74,16 +82,28 @@ size_t BestSpare(Blocks& b, size_t size) {
   return best;
 }
 
-// Keeps the block; the oldest beyond the limits go into `stale`, for the caller to free unlocked.
-void Keep(Blocks& b, void* block, std::vector<void*>& stale) {
+// Blocks let go under the lock, with their sizes, for the caller to free once unlocked.
+using Stale = std::vector<std::pair<void*, size_t>>;
+
+void Free(const Stale& stale) {
+  for (const auto& [block, size] : stale) FreePages(block, size);
+}
+
+// Takes the kept block out of the books into `stale`.
+void Drop(Blocks& b, void* block, Stale& stale) {
+  stale.emplace_back(block, b.sizes[block]);
+  b.sizes.erase(block);
+}
+
+// Keeps the block; the oldest beyond the limits go into `stale`.
+void Keep(Blocks& b, void* block, Stale& stale) {
   b.spares.push_back(block);
   b.spareBytes += b.sizes[block];
   while (b.spares.size() > kSpares || b.spareBytes > kSpareBytes) {
     void* oldest = b.spares.front();
     b.spares.erase(b.spares.begin());
     b.spareBytes -= b.sizes[oldest];
-    b.sizes.erase(oldest);
-    stale.push_back(oldest);
+    Drop(b, oldest, stale);
   }
 }
 
@@ -100,7 +120,7 @@ void Worker() {
     hold.unlock();
     void* data = FreshPages(size);
     if (data) Touch(data, size);
-    std::vector<void*> stale;
+    Stale stale;
     hold.lock();
     b.preparing = 0;
     if (data) {
@@ -110,7 +130,7 @@ void Worker() {
     b.changed.notify_all();
     if (!stale.empty()) {
       hold.unlock();
-      for (void* s : stale) std::free(s);
+      Free(stale);
       hold.lock();
     }
   }
@@ -135,18 +155,20 @@ void* Take(size_t bytes) {
       if (b.preparing == 0 || !Serves(b.preparing, size)) break;
       b.changed.wait(hold);
     }
+    // One asked for but not begun would only be made beside this one.
+    if (b.wanted != 0 && Serves(b.wanted, size)) b.wanted = 0;
   }
   void* data = FreshPages(size);
   if (!data) {
     // Without the kept blocks the memory may be there.
-    std::vector<void*> stale;
+    Stale stale;
     {
       const std::lock_guard<std::mutex> hold(b.lock);
-      stale.swap(b.spares);
-      for (void* s : stale) b.sizes.erase(s);
+      for (void* s : b.spares) Drop(b, s, stale);
+      b.spares.clear();
       b.spareBytes = 0;
     }
-    for (void* s : stale) std::free(s);
+    Free(stale);
     data = FreshPages(size);
     if (!data) return nullptr;
   }
@@ -158,12 +180,12 @@ void* Take(size_t bytes) {
 void Give(void* block) {
   if (!block) return;
   Blocks& b = State();
-  std::vector<void*> stale;
+  Stale stale;
   {
     const std::lock_guard<std::mutex> hold(b.lock);
     Keep(b, block, stale);
   }
-  for (void* s : stale) std::free(s);
+  Free(stale);
 }
 
 void Prepare(size_t bytes) {
@@ -186,7 +208,7 @@ void Prepare(size_t bytes) {
 void KeepFor(size_t bytes) {
   const size_t size = (bytes + kPage - 1) / kPage * kPage;
   Blocks& b = State();
-  std::vector<void*> stale;
+  Stale stale;
   {
     std::unique_lock<std::mutex> hold(b.lock);
     // A block asked for or under way for another size is not wanted any more.
@@ -199,12 +221,11 @@ void KeepFor(size_t bytes) {
         continue;
       }
       b.spareBytes -= b.sizes[s];
-      b.sizes.erase(s);
-      stale.push_back(s);
+      Drop(b, s, stale);
     }
     b.spares.swap(kept);
   }
-  for (void* s : stale) std::free(s);
+  Free(stale);
 }
 
 size_t HeldBytes() {

@@ -28,9 +28,11 @@ void KeepFor(size_t bytes);
 size_t HeldBytes();
 size_t KeptBytes();
 
-// Fresh memory of `bytes` (a multiple of kPage) aligned to kPage, in large pages where the system gives
-// them, outside the kept blocks; nullptr when it cannot be had. FreePages frees it.
-void* FreshPages(size_t bytes);
-void FreePages(void* pages);
+// Fresh memory of `bytes` (a multiple of kPage) aligned to kPage, outside the kept blocks, mapped on its
+// own so that FreePages gives it back to the system at once; in large pages where the system gives them,
+// or else in small pages, which the system makes one by one as they are first touched (less to wait for
+// when only a little of the memory is used at once). nullptr when it cannot be had.
+void* FreshPages(size_t bytes, bool largePages = true);
+void FreePages(void* pages, size_t bytes);
 
 }  // namespace Platform::LargeBlocks

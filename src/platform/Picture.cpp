@@ -74,6 +74,9 @@ std::shared_ptr<const void> BlockOf(const QImage& image) {
 // Pictures of at least this many pixels take their memory from LargeBlocks.
 constexpr qint64 kLargePixels = 1 << 20;
 
+// The free memory of the heap that a new document leaves to the program.
+constexpr size_t kHeapKept = size_t(32) << 20;
+
 QImage AllocateOwn(int w, int h, QImage::Format format) {
   const int depth = QImage::toPixelFormat(format).bitsPerPixel();
   const qsizetype bpl = ((qsizetype(w) * depth + 31) / 32) * 4;
@@ -106,7 +109,10 @@ void KeepMemoryFor(int w, int h) {
   const size_t plane = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
   LargeBlocks::KeepFor(qint64(w) * h >= kLargePixels ? plane : 0);
   TiledPlane::KeepTileMemory(plane);
-  malloc_trim(0);
+  // The heap's free memory goes back to the system too when there is much of it. A document's worth of
+  // small blocks (the history's records of its tiles) stays for the next document: pages given back
+  // and made again would cost each of its first commits more than they hold.
+  if (mallinfo2().fordblks > kHeapKept) malloc_trim(0);
   PreparePlane(w, h);
 }
 

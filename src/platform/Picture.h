@@ -174,7 +174,8 @@ QImage AllocateImage(int w, int h, QImage::Format format);
 
 // The memory kept for pictures to come follows the document on show, of w x h: called when a document
 // takes the place of another, it frees the kept blocks and tiles that pictures of that size do not use
-// (and the heap's free pages), and has a plane of that size made ready for the first command.
+// (and the heap's free pages when they are many), and has a plane of that size made ready for the first
+// command.
 void KeepMemoryFor(int w, int h);
 // Has a plane of w x h made ready in the background for the next command that writes a whole new
 // picture, unless one is kept already (only for pictures large enough to take their own pages).

@@ -28,11 +28,12 @@ inline bool SameBytes(const uchar* a, const uchar* b, size_t n) {
 
 OutOfMemoryException NoMemory() { return OutOfMemoryException(QStringLiteral("Not enough memory to copy the picture")); }
 
-// The memory of copied tiles: slabs of 2 MB (in large pages where the system gives them) cut into slots
-// of a whole tile's size at 32 or at 24 bits. A slot given back is used again by the next tile of its
-// size, so that a history dropping states as it makes new ones writes into memory it already has: fresh
-// memory is cleared by the system page by page when first touched, which costs more than the copy.
-// Slabs left empty are kept for tiles to come up to a limit (KeepTileMemory), then given back.
+// The memory of copied tiles: slabs of 2 MB cut into slots of a whole tile's size at 32 or at 24 bits, in
+// small pages (a few tiles copied after a stroke touch only their own pages). A slot given back is used
+// again by the next tile of its size, so that a history dropping states as it makes new ones writes into
+// memory it already has: fresh memory is cleared by the system page by page when first touched, which
+// costs more than the copy. Slabs left empty are kept for tiles to come up to a limit (KeepTileMemory),
+// then given back.
 class TilePool {
  public:
   static constexpr size_t kSlab = LargeBlocks::kPage;
@@ -82,7 +83,7 @@ class TilePool {
       keep_ = bytes;
       Trim(stale);
     }
-    for (void* s : stale) LargeBlocks::FreePages(s);
+    for (void* s : stale) LargeBlocks::FreePages(s, kSlab);
   }
 
  private:
@@ -95,7 +96,7 @@ class TilePool {
 
   bool AddSlab(size_t size) {
     if (AllocationRefused(qint64(kSlab))) return false;
-    uchar* slab = static_cast<uchar*>(LargeBlocks::FreshPages(kSlab));
+    uchar* slab = static_cast<uchar*>(LargeBlocks::FreshPages(kSlab, false));
     if (!slab) return false;
     try {
       slabs_[SlabOf(slab)] = Slab{size, 0};
@@ -106,7 +107,7 @@ class TilePool {
       }
     } catch (const std::bad_alloc&) {
       slabs_.erase(SlabOf(slab));
-      LargeBlocks::FreePages(slab);
+      LargeBlocks::FreePages(slab, kSlab);
       return false;
     }
     freeBytes_ += kSlab / size * size;
@@ -123,7 +124,7 @@ class TilePool {
       freeBytes_ += slab.slot;
       if (slab.used == 0 && freeBytes_ > keep_ + kSlab) Trim(stale);
     }
-    for (void* s : stale) LargeBlocks::FreePages(s);
+    for (void* s : stale) LargeBlocks::FreePages(s, kSlab);
   }
 
   // Takes empty slabs out while more than keep_ bytes are free; the caller frees them.

@@ -1,5 +1,8 @@
 // The undo history keeps its states as shared tiles: every state, every Undo and every Redo must give
 // the very picture that a full copy of the working picture at each commit gives.
+#include <unistd.h>
+
+#include <QFile>
 #include <QTest>
 
 #include "app/modOptions.h"
@@ -155,6 +158,14 @@ QImage Stroked(QImage img) {
     for (int x = 60; x < 68; ++x) img.setPixel(x, y, 0xFF00FF00u);
   img.setPixel(img.width() - 1, img.height() - 1, 0xFF00FF00u);
   return img;
+}
+
+// The process's resident memory in MB.
+double ResidentMB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / double(1 << 20) : 0;
 }
 
 }  // namespace
@@ -392,15 +403,18 @@ class TiledHistoryTests : public FixtureTest {
   }
 
   // When File > New or Open puts a small picture in the place of a large one whose history held many
-  // whole-picture states, the large blocks and the history's tiles kept for the large picture go: the
-  // program holds no more of them than before the large picture was made.
+  // whole-picture states, or File > Close ends the document, the large blocks and the history's tiles
+  // kept for the large picture go: the program holds no more of them than before the large picture was
+  // made, and the process's resident memory falls back to within 50 MB of what it was (the blocks are
+  // mapped on their own and unmapped when they go; the large picture's history held 288 MB).
   void aSmallDocumentLetsTheLargePicturesMemoryGo_data() {
-    QTest::addColumn<bool>("open");
-    QTest::newRow("File > New") << false;
-    QTest::newRow("File > Open") << true;
+    QTest::addColumn<QString>("way");
+    QTest::newRow("File > New") << "new";
+    QTest::newRow("File > Open") << "open";
+    QTest::newRow("File > Close") << "close";
   }
   void aSmallDocumentLetsTheLargePicturesMemoryGo() {
-    QFETCH(bool, open);
+    QFETCH(QString, way);
     QImage small(640, 480, QImage::Format_RGB32);
     small.fill(0xFF808080u);
     const QString path = Fixture::Home() + QStringLiteral("/small.png");
@@ -408,22 +422,29 @@ class TiledHistoryTests : public FixtureTest {
     modOptions::option_Width = 640;
     modOptions::option_Height = 480;
     const size_t before = Platform::LargeBlocks::HeldBytes();
-    // 1200 x 1000 pixels take their memory in large blocks.
-    constexpr size_t kPicture = size_t(1200) * 1000 * 4;
-    Fixture::NewDocument(1200, 1000, 0xFFFFFF);
+    const double residentBefore = ResidentMB();
+    // 3000 x 2000 pixels take their memory in large blocks.
+    constexpr size_t kPicture = size_t(3000) * 2000 * 4;
+    Fixture::NewDocument(3000, 2000, 0xFFFFFF);
     for (int i = 0; i < 12; ++i) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
     QCOMPARE(pic_Stack.size(), size_t(kHistoryLimit));
     // The history's states hold pictures of their own.
     QVERIFY(Platform::LargeBlocks::HeldBytes() >= before + kHistoryLimit * kPicture);
+    QVERIFY(ResidentMB() >= residentBefore + double(kHistoryLimit * kPicture >> 20));
     winMAIN::instance()->SetWindowModified(false);
-    if (open) QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
-    else QVERIFY(MenuDriving::Choose(QStringLiteral("menu_New")));
-    QCOMPARE(QSize(work_area->Width(), work_area->Height()), QSize(640, 480));
+    if (way == QLatin1String("open")) QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    else if (way == QLatin1String("new")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_New")));
+    else QVERIFY(MenuDriving::Choose(QStringLiteral("menu_CLOSE")));
+    if (way == QLatin1String("close")) QVERIFY(!work_area && pic_Stack.size() == 0);
+    else QCOMPARE(QSize(work_area->Width(), work_area->Height()), QSize(640, 480));
     QCOMPARE(Platform::LargeBlocks::KeptBytes(), size_t(0));
     QCOMPARE(Platform::LargeBlocks::HeldBytes(), before);
     // Tiles copied for the small picture's history need at most a slab of 2 MB beside one picture.
     QVERIFY2(Platform::TiledPlane::TileMemory() <= size_t(640) * 480 * 4 + Platform::LargeBlocks::kPage,
              qPrintable(QString::number(Platform::TiledPlane::TileMemory())));
+    const double resident = ResidentMB();
+    QVERIFY2(resident <= residentBefore + 50,
+             qPrintable(QStringLiteral("%1 MB resident, %2 MB before").arg(resident).arg(residentBefore)));
   }
 };
 PIXMURA_TEST_CLASS(TiledHistoryTests)
