@@ -252,11 +252,14 @@ TiledPlanePtr TiledPlane::Over(const QImage& image) {
   const auto pixels = std::make_shared<const QImage>(image);
   const uchar* bits = pixels->constBits();
   const size_t stride = size_t(pixels->bytesPerLine());
+  // The cells in one allocation, each held through it.
+  const std::shared_ptr<TileCell[]> cells(new TileCell[plane->tiles_.size()]);
   for (int ty = 0; ty < plane->Rows(); ++ty)
     for (int c = 0; c < plane->Columns(); ++c) {
+      const size_t at = size_t(ty) * size_t(plane->Columns()) + size_t(c);
       const uchar* first = bits + size_t(ty) * kTile * stride + size_t(c) * kTile * size_t(plane->bpp_);
-      plane->tiles_[size_t(ty) * size_t(plane->Columns()) + size_t(c)] =
-          std::make_shared<TileCell>(TileCell{first, stride, plane->bpp_, pixels});
+      cells[at] = TileCell{first, stride, plane->bpp_, pixels};
+      plane->tiles_[at] = std::shared_ptr<TileCell>(cells, &cells[at]);
     }
   return plane;
 }
