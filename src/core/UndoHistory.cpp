@@ -97,8 +97,9 @@ void Move_to_Image() {
   // Whoever had the whole plane to write into is done: the state now holds what they wrote.
   work->Settle();
   Remember_Likeness(work, copy);
-  // The next whole-picture command writes a new plane of this size, while the history holds this one.
-  Platform::PreparePlane(work->Width(), work->Height());
+  // After a whole-picture command another may follow: it writes a new plane of this size, while the
+  // history holds this one.
+  if (lender) Platform::PreparePlane(work->Width(), work->Height());
 }
 
 size_t History_Bytes() {
