@@ -234,6 +234,18 @@ void FlipPartly(QImage& img, const QRect& a, bool horizontal, T white) {
   }
 }
 
+// A row of 32-bit pixels in the reverse order. A plain loop for vector code.
+PIXMURA_VECTOR_CLONES
+void ReverseRow(const QRgb* __restrict s, QRgb* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) d[i] = s[n - 1 - i];
+}
+
+template <typename T>
+void ReverseCopy(const T* s, T* d, int n) {
+  if constexpr (sizeof(T) == 4) ReverseRow(reinterpret_cast<const QRgb*>(s), reinterpret_cast<QRgb*>(d), n);
+  else std::reverse_copy(s, s + n, d);
+}
+
 // The whole plane flipped from the pixels as they were (`from`, of the same size and format) into `to`.
 template <typename T>
 void FlipWholeFrom(const QImage& from, QImage& to, bool horizontal) {
@@ -241,8 +253,7 @@ void FlipWholeFrom(const QImage& from, QImage& to, bool horizontal) {
   for (int y = 0; y < h; ++y) {
     T* d = reinterpret_cast<T*>(to.scanLine(y));
     if (horizontal) {
-      const T* s = reinterpret_cast<const T*>(from.constScanLine(y));
-      std::reverse_copy(s, s + w, d);
+      ReverseCopy(reinterpret_cast<const T*>(from.constScanLine(y)), d, w);
     } else {
       std::memcpy(d, from.constScanLine(h - 1 - y), size_t(w) * sizeof(T));
     }
