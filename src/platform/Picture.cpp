@@ -270,10 +270,26 @@ void Picture::ReadRow(int y, QRgb* out) const {
   }
 }
 
+namespace {
+
+// The image's colour plane at the format. Narrowed from opaque 32-bit words to bytes, it is made in the
+// program's own memory: a large picture's plane then takes its pages as the others do, and gives them
+// back to the kept blocks when it goes (a photo opened is such a plane, dropped from the undo history
+// once it fills).
+QImage ColourPlane(const QImage& image, QImage::Format format) {
+  if (image.format() != QImage::Format_RGB32 || format != QImage::Format_RGB888) return image.convertToFormat(format);
+  QImage plane = AllocateImage(image.width(), image.height(), format);
+  for (int y = 0; y < image.height(); ++y)
+    Rgb32ToRgb888(reinterpret_cast<const QRgb*>(image.constScanLine(y)), plane.scanLine(y), image.width());
+  return plane;
+}
+
+}  // namespace
+
 PicturePtr Picture::FromImage(const QImage& image, int depth) {
   if (image.isNull()) throw OutOfMemoryException(QStringLiteral("The picture could not be made"));
   if (depth != 24) depth = 32;
-  QImage colour = image.convertToFormat(FormatForDepth(depth));
+  QImage colour = ColourPlane(image, FormatForDepth(depth));
   if (colour.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to convert the picture"));
   auto pic = std::make_shared<Picture>(Private{}, std::move(colour), depth, false);
   if (image.hasAlphaChannel()) {
