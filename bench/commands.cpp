@@ -2,7 +2,8 @@
 // screenshot: each makes its new picture (or changes the working picture), commits it to the undo history
 // and updates the window, beside a plain copy of the picture's bytes. The steady rows start timing once
 // the history is full; "twelve in a row after opening" times each of the first twelve commands after the
-// photo is opened from its JPEG file, while the history fills and after.
+// photo is opened from its JPEG file, while the history fills and after: with the pause a user takes
+// before choosing each command, and back to back.
 #include <unistd.h>
 
 #include <QDateTime>
@@ -103,10 +104,15 @@ const Command kCommands[] = {
 
 // Each round opens the photo from its JPEG file (untimed), then times each of twelve commands with the
 // canvas's repaint: counters 1 to 12 are their times as multiples of a memcpy of the photo, "worst" the
-// largest of them. Afterwards File > New makes a 640 x 480 picture: "MB after New" is the growth of the
-// process's resident memory from before the first opening (untimed, printed once per command).
+// largest of them. With a pause (argument "pause ms"), the events run and that long passes, untimed,
+// before each command, as a user takes at least that long to choose the next one from the menu; the
+// program meanwhile makes ready in the background the memory the command's new picture takes. Without
+// the pause the commands come back to back, faster than a user can choose them. Afterwards File > New
+// makes a 640 x 480 picture: "MB after New" is the growth of the process's resident memory from before
+// the first opening (untimed, printed once per command).
 void BM_TwelveAfterOpening(benchmark::State& state) {
   const Command& command = kCommands[state.range(0)];
+  const int pauseMs = int(state.range(1));
   state.SetLabel(command.name);
   static const double memcpyMs = MemcpyMs();
   const auto file = JpegFile(Source(), QStringLiteral("photo24"));
@@ -122,6 +128,12 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
     Repaint();
     state.ResumeTiming();
     for (int i = 0; i < 12; ++i) {
+      if (pauseMs > 0) {
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        usleep(useconds_t(pauseMs) * 1000);
+        state.ResumeTiming();
+      }
       const auto t0 = std::chrono::steady_clock::now();
       command.run(i + 1);
       Repaint();
@@ -146,6 +158,43 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
   state.counters["tiles MB"] = double(Platform::TiledPlane::TileMemory()) / (1 << 20);
 }
 
+// The memory the program holds after a small picture took the place of the photo, whose history held
+// twelve whole-picture states: the photo is opened and Reverse Colors chosen twelve times, then File >
+// New makes a 640 x 480 picture (argument 0) or File > Open opens one (1). "MB held" is the growth of
+// the process's resident memory from before the photo was opened; "blocks MB" and "tiles MB" what the
+// large blocks and the history's tiles hold (the bench's own photo is one block of 92 MB).
+void BM_MemoryAfterReplacing(benchmark::State& state) {
+  const bool open = state.range(0) != 0;
+  state.SetLabel(open ? "File > Open" : "File > New");
+  const auto file = JpegFile(Source(), QStringLiteral("photo24"));
+  QImage small(640, 480, QImage::Format_RGB32);
+  small.fill(0xFF808080u);
+  const auto smallFile = JpegFile(Platform::Picture::FromImage(small), QStringLiteral("small"));
+  modOptions::option_Width = 640;
+  modOptions::option_Height = 480;
+  Main()->SetWindowModified(false);
+  modMAIN::image_New();
+  const double before = ResidentMB();
+  double held = 0;
+  for (auto _ : state) {
+    if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
+    for (int i = 0; i < 12; ++i) Choose("menu_InvertColors");
+    Repaint();
+    Main()->SetWindowModified(false);
+    if (open) {
+      if (!OpenInWindow(smallFile)) state.SkipWithError("the small picture did not open");
+    } else {
+      modMAIN::image_New();
+    }
+    Repaint();
+    held = ResidentMB() - before;
+  }
+  state.counters["MB held"] = held;
+  state.counters["MB before"] = before;
+  state.counters["blocks MB"] = double(Platform::LargeBlocks::HeldBytes()) / (1 << 20);
+  state.counters["tiles MB"] = double(Platform::TiledPlane::TileMemory()) / (1 << 20);
+}
+
 }  // namespace
 
 PIXMURA_BENCHMARK(BM_Memcpy);
@@ -159,9 +208,10 @@ PIXMURA_BENCHMARK(BM_Resize)->Arg(kPhoto)->Arg(kScreenshot);
 PIXMURA_BENCHMARK(BM_CountColors)->Arg(kPhoto)->Arg(kScreenshot);
 BENCHMARK(BM_TwelveAfterOpening)
     ->Name("BM_TwelveInARowAfterOpening")
-    ->DenseRange(0, int(std::size(kCommands)) - 1)
-    ->ArgName("command")
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kCommands)) - 1, 1), {300, 0}})
+    ->ArgNames({"command", "pause ms"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_MemoryAfterReplacing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return BenchProgram::Run(argc, argv); }
