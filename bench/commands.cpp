@@ -107,16 +107,13 @@ const Command kCommands[] = {
 // largest of them. With a pause (argument "pause ms"), the events run and that long passes, untimed,
 // before each command, as a user takes at least that long to choose the next one from the menu; the
 // program meanwhile makes ready in the background the memory the command's new picture takes. Without
-// the pause the commands come back to back, faster than a user can choose them. Afterwards File > New
-// makes a 640 x 480 picture: "MB after New" is the growth of the process's resident memory from before
-// the first opening (untimed, printed once per command).
+// the pause the commands come back to back, faster than a user can choose them.
 void BM_TwelveAfterOpening(benchmark::State& state) {
   const Command& command = kCommands[state.range(0)];
   const int pauseMs = int(state.range(1));
   state.SetLabel(command.name);
   static const double memcpyMs = MemcpyMs();
   const auto file = JpegFile(Source(), QStringLiteral("photo24"));
-  static const double before = ResidentMB();
   // Warm-up: the command's code and the opening once, untimed.
   if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
   for (int i = 0; i < 2; ++i) command.run(i + 1);
@@ -149,13 +146,6 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
   }
   state.counters["worst"] = worst;
   state.counters["memcpy ms"] = memcpyMs;
-  modOptions::option_Width = 640;
-  modOptions::option_Height = 480;
-  Main()->SetWindowModified(false);
-  modMAIN::image_New();
-  state.counters["MB after New"] = ResidentMB() - before;
-  state.counters["blocks MB"] = double(Platform::LargeBlocks::HeldBytes()) / (1 << 20);
-  state.counters["tiles MB"] = double(Platform::TiledPlane::TileMemory()) / (1 << 20);
 }
 
 // The memory the program holds after a small picture took the place of the photo, whose history held
