@@ -14,6 +14,7 @@
 #include "app/modProgress.h"
 #include "core/EditingState.h"
 #include "effects/DozerIvidEffectsLibrary.h"
+#include "effects/PixelRows.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/VectorCode.h"
@@ -237,14 +238,9 @@ void Sepia(Platform::Picture& pic, const classColorMap& red, const classColorMap
   const int w = pic.Width(), h = pic.Height();
   if (std::as_const(pic).Image().format() == QImage::Format_RGB32) {
     // Row by row from the pixels as they were, which the undo history may hold in a plane of their own.
-    QImage before;
-    QImage& img = pic.ImageToRewrite(before);
-    for (int y = 0; y < h; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-      if (!before.isNull()) std::memcpy(row, before.constScanLine(y), size_t(w) * 4);
-      SepiaRow(st, row, w);
+    EffectFilters::ForEachRun(pic, [&](QRgb* run, int n) { SepiaRow(st, run, n); }, [&] {
       if (progress) progress(w);
-    }
+    });
     return;
   }
   for (int y = 0; y < h; ++y) {

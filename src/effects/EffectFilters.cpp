@@ -155,7 +155,7 @@ void RowMaps::Apply(QRgb* row, int w) const {
 }
 
 void ApplyMaps(Picture& pic, const RowMaps& maps) {
-  ForEachRow(pic, [&](QRgb* row, int w, int) { maps.Apply(row, w); });
+  ForEachRun(pic, [&](QRgb* run, int n) { maps.Apply(run, n); });
 }
 
 void ApplyMap(Picture& pic, const ChannelMap& map) { ApplyMaps(pic, RowMaps(map)); }
@@ -237,10 +237,7 @@ void Saturate(Picture& pic, int32_t amount, Progress* progress) {
   const SaturationRows saturation(amount);
   const int w = pic.Width(), h = pic.Height();
   ProgressJob job(progress, w - 1, h - 1);
-  ForEachRow(pic, [&](QRgb* row, int width, int) {
-    saturation.Apply(row, width);
-    job.Row(w - 1);
-  });
+  ForEachRun(pic, [&](QRgb* run, int n) { saturation.Apply(run, n); }, [&] { job.Row(w - 1); });
 }
 
 // ---- Red eye ----
@@ -306,10 +303,10 @@ void RedEyeRowComputed(QRgb* __restrict px, int w, uint16_t mLimit, uint16_t mBl
 void RemoveRedEye(Picture& pic) {
   static const RedEyeFactors factors;
   if (factors.Found()) {
-    ForEachRow(pic, [](QRgb* row, int w, int) { RedEyeRowComputed(row, w, factors.limit, factors.blue, factors.newRed); });
+    ForEachRun(pic, [](QRgb* run, int n) { RedEyeRowComputed(run, n, factors.limit, factors.blue, factors.newRed); });
     return;
   }
-  ForEachRow(pic, [](QRgb* row, int w, int) { RedEyeRowScalar(row, w); });
+  ForEachRun(pic, [](QRgb* run, int n) { RedEyeRowScalar(run, n); });
 }
 
 }  // namespace EffectFilters

@@ -402,6 +402,28 @@ class TiledHistoryTests : public FixtureTest {
     QCOMPARE(work_area->Pixel(60, 3), Color(0x00FF00));
   }
 
+  // A filter of each pixel alone over a picture whose pixels the history holds works from them in runs
+  // of a row: on a picture of 2,500 pixels a row (runs of 1,024, 1,024 and 452) every pixel of Reverse
+  // Colors and of Undo is the hand-worked one.
+  void aWholePictureFilterReachesEveryRunOfARow() {
+    constexpr int W = 2500, H = 3;
+    Fixture::NewDocument(W, H, 0xFFFFFF);
+    const auto marker = [](int x, int y) { return Platform::RGB(x & 255, x >> 8, 10 + y); };
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) work_area->SetPixel(x, y, marker(x, y));
+    winMAIN::instance()->Draw_Complete();
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (work_area->Pixel(x, y) != (marker(x, y) ^ 0xFFFFFF))
+          QFAIL(qPrintable(QStringLiteral("(%1,%2): %3").arg(x).arg(y).arg(work_area->Pixel(x, y), 6, 16)));
+    winMAIN::instance()->Manage_Undo_Stack(-1);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (work_area->Pixel(x, y) != marker(x, y))
+          QFAIL(qPrintable(QStringLiteral("Undo (%1,%2): %3").arg(x).arg(y).arg(work_area->Pixel(x, y), 6, 16)));
+  }
+
   // When File > New or Open puts a small picture in the place of a large one whose history held many
   // whole-picture states, or File > Close ends the document, the large blocks and the history's tiles
   // kept for the large picture go: the program holds no more of them than before the large picture was
