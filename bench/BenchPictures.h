@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -141,6 +142,26 @@ inline void MemcpyOf(benchmark::State& state, const Platform::PicturePtr& src) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 inline void Memcpy(benchmark::State& state) { MemcpyOf(state, Source()); }
+
+inline double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The same yardstick for benchmarks that time steps one by one: the fastest of nine copies, in ms.
+inline double MemcpyMs() {
+  const Platform::PicturePtr& src = Source();
+  const size_t bytes = size_t(src->Image().sizeInBytes());
+  std::vector<uchar> dst(bytes, 1);
+  double best = 1e9;
+  for (int i = 0; i < 9; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(dst.data(), src->Image().constBits(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+    best = std::min(best, Milliseconds(std::chrono::steady_clock::now() - t0));
+  }
+  return best;
+}
 
 }  // namespace BenchPictures
 

@@ -136,6 +136,40 @@ void BM_Commit_WholeEdit(benchmark::State& state) {
   Close();
 }
 
+// The first twelve commits after a document of the photo is opened, each after a whole-picture edit: the
+// history fills, then drops its oldest state. Counters 1 to 12: each commit alone as a multiple of a
+// memcpy of the photo measured in the same process; "worst" the largest.
+void BM_CommitWholeEditsAfterOpening(benchmark::State& state) {
+  static const double memcpyMs = MemcpyMs();
+  state.SetLabel(KindName(int(state.range(0))));
+  std::vector<double> sums(12, 0.0);
+  int rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Open(Picture(int(state.range(0))), 32);
+    state.ResumeTiming();
+    for (int i = 0; i < 12; ++i) {
+      state.PauseTiming();
+      WholeEdit(i);
+      state.ResumeTiming();
+      const auto t0 = std::chrono::steady_clock::now();
+      modMAIN::Move_to_Image();
+      sums[size_t(i)] += Milliseconds(std::chrono::steady_clock::now() - t0);
+    }
+    state.PauseTiming();
+    Close();
+    state.ResumeTiming();
+    ++rounds;
+  }
+  double worst = 0;
+  for (int i = 0; i < 12; ++i) {
+    const double x = sums[size_t(i)] / rounds / memcpyMs;
+    state.counters[std::to_string(i + 1)] = x;
+    worst = std::max(worst, x);
+  }
+  state.counters["worst"] = worst;
+}
+
 // Undo and Redo: the working picture rebuilt from a state kept as tiles, by turns the state before a
 // brush-sized edit and the state after it: only the tiles in which the two differ come back.
 void BM_Rebuild(benchmark::State& state) {
@@ -174,6 +208,7 @@ void BM_RebuildAfterWholeWrite(benchmark::State& state) {
 PIXMURA_BENCHMARK(BM_Memcpy);
 PIXMURA_BENCHMARK(BM_Commit_BrushEdit)->ArgsProduct({{kPhoto, kScreenshot}, {32, 24}});
 PIXMURA_BENCHMARK(BM_Commit_WholeEdit)->Arg(kPhoto)->Arg(kScreenshot);
+BENCHMARK(BM_CommitWholeEditsAfterOpening)->Arg(kPhoto)->Arg(kScreenshot)->Unit(benchmark::kMillisecond)->Iterations(3);
 PIXMURA_BENCHMARK(BM_Rebuild)->ArgsProduct({{kPhoto, kScreenshot}, {32, 24}});
 PIXMURA_BENCHMARK(BM_RebuildAfterWholeWrite)->ArgsProduct({{kPhoto}, {32, 24}});
 

@@ -5,21 +5,15 @@
 //
 // Arguments of every benchmark: the photo's megapixels (1 or 24) and the zoom in per cent; the drag
 // steps also take the tool.
-#include <QAction>
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include "BenchPictures.h"
 #include "BenchProgram.h"
-#include "app/MenuBar1.h"
+#include "UserActions.h"
 #include "app/modOptions.h"
 #include "core/EditingState.h"
-#include "core/PictureFiles.h"
-#include "mainwindow/winMAIN.h"
 #include "palettes/modSHAPES.h"
-#include "platform/FolderItem.h"
 
 using namespace BenchPictures;
+using namespace UserActions;
 using namespace modMAIN;
 
 namespace {
@@ -35,26 +29,13 @@ const Platform::PicturePtr& PhotoOf(int megapixels) { return megapixels == 1 ? S
 
 // The photo saved once as a JPEG file, as a camera gives it.
 Platform::FolderItemPtr PhotoFile(int megapixels) {
-  static QTemporaryDir dir;
-  const QString path = dir.path() + QStringLiteral("/photo%1.jpg").arg(megapixels);
-  if (!QFile::exists(path)) PhotoOf(megapixels)->Image().save(path, "JPG", 92);
-  return Platform::FolderItem::FromPath(path);
+  return JpegFile(PhotoOf(megapixels), QStringLiteral("photo%1").arg(megapixels));
 }
-
-winMAIN* Main() { return winMAIN::instance(); }
-
-void Repaint() { Main()->Screen_Canvas->repaint(); }
 
 // Opens the photo as the user does, in the window of 1440 x 960, at the zoom; the view shows the top-left.
 void Open(benchmark::State& state, int megapixels, int zoomPercent) {
   winMAIN* w = Main();
-  w->Reset_Everything();
-  w->SetWindowModified(false);
-  if (w->size() != QSize(1440, 960)) {
-    w->resize(1440, 960);
-    QCoreApplication::processEvents();
-  }
-  if (!Open_File(PhotoFile(megapixels))) state.SkipWithError("the photo did not open");
+  if (!OpenInWindow(PhotoFile(megapixels))) state.SkipWithError("the photo did not open");
   w->Set_Zoom(zoomPercent / 100.0f);
   w->Arrange_Controls();
   w->Update_Display();
@@ -71,11 +52,6 @@ void Close() {
   winMAIN* w = Main();
   w->Reset_Everything();
   w->SetWindowModified(false);
-}
-
-void Choose(const char* item) {
-  MenuBar1::instance()->Enable_Menu_Items();
-  MenuBar1::instance()->Item(QString::fromLatin1(item))->trigger();
 }
 
 // The tools of the drag steps (codes of drawing_TOOL), the selection's band and the floating move.

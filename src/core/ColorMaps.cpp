@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +14,7 @@
 #include "app/modProgress.h"
 #include "core/EditingState.h"
 #include "effects/DozerIvidEffectsLibrary.h"
+#include "effects/PixelRows.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 #include "platform/VectorCode.h"
@@ -233,14 +236,11 @@ void Sepia(Platform::Picture& pic, const classColorMap& red, const classColorMap
            const Progress& progress) {
   const SepiaTables st = BuildTables(red, green, blue);
   const int w = pic.Width(), h = pic.Height();
-  QImage& img = pic.Image();
-  if (img.format() == QImage::Format_RGB32) {
-    uchar* base = img.bits();
-    const qsizetype stride = img.bytesPerLine();
-    for (int y = 0; y < h; ++y) {
-      SepiaRow(st, reinterpret_cast<QRgb*>(base + qsizetype(y) * stride), w);
+  if (std::as_const(pic).Image().format() == QImage::Format_RGB32) {
+    // Row by row from the pixels as they were, which the undo history may hold in a plane of their own.
+    EffectFilters::ForEachRun(pic, [&](QRgb* run, int n) { SepiaRow(st, run, n); }, [&] {
       if (progress) progress(w);
-    }
+    });
     return;
   }
   for (int y = 0; y < h; ++y) {
@@ -308,12 +308,14 @@ void Gray(Platform::Picture& pic, const classColorMap& grey, int32_t levels, con
   const bool fixed = factor[0] >= 0 && factor[1] >= 0 && factor[2] >= 0;
   const uint32_t mask = levels == 4 ? 0xC0u : levels == 16 ? 0xF0u : 0xFFu;
   const int w = pic.Width(), h = pic.Height();
-  QImage& img = pic.Image();
-  if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) {
-    uchar* base = img.bits();
-    const qsizetype stride = img.bytesPerLine();
+  const QImage::Format format = std::as_const(pic).Image().format();
+  if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+    // Row by row from the pixels as they were, which the undo history may hold in a plane of their own.
+    QImage before;
+    QImage& img = pic.ImageToRewrite(before);
     for (int y = 0; y < h; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(base + qsizetype(y) * stride);
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      if (!before.isNull()) std::memcpy(row, before.constScanLine(y), size_t(w) * 4);
       for (int x = fixed ? Gray_Row_Fixed(row, w, factor, mask) : 0; x < w; ++x) {
         const QRgb c = row[x];
         uint32_t v = 255;
@@ -411,7 +413,10 @@ void image_Convert_Sepia() {
   // The bar goes and the busy state ends with the conversion, however it ends.
   modProgress::Progress_Scope progress;
   // Reported per column of the target.
-  if (target) ColorOps::Sepia(*target, red, green, blue, modProgress::Per_Column(target->Height()));
+  if (target && !DozerIvidEffectsLibrary::EFFECTS_Filtered([&] {
+        ColorOps::Sepia(*target, red, green, blue, modProgress::Per_Column(target->Height()));
+      }))
+    return;
   DozerIvidEffectsLibrary::EFFECTS_Picture_PUT(true);
 }
 

@@ -12,6 +12,7 @@
 #include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/UndoHistory.h"
+#include "effects/DozerIvidEffectsLibrary.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
@@ -187,6 +188,11 @@ int32_t msgNeedtoSave(bool revert) {
   return -1;
 }
 
+void Document_Replaced(int w, int h) {
+  DozerIvidEffectsLibrary::EFFECTS_Release();
+  Platform::KeepMemoryFor(w, h);
+}
+
 namespace {
 
 // Opens the file as the document; askToSave false when the caller has already dealt with unsaved changes.
@@ -232,6 +238,7 @@ bool OpenDocument(FolderItemPtr file, bool askToSave) {
   Working_Color_Depth = picture->Depth();
   Save_as_Transparent = false;
   Use_Working_Picture(working);
+  Document_Replaced(picture->Width(), picture->Height());
   w->Scroll_To_Top_Left();
   w->Arrange_Controls();
   w->Update_Display();
@@ -301,6 +308,7 @@ void image_New() {
   // The blank state is white without a mask already: what Clear_Canvas would do, with the working
   // picture made above.
   Use_Working_Picture(working);
+  Document_Replaced(width, height);
   w->Scroll_To_Top_Left();
   w->Update_Display();
   w->update_title();

@@ -38,6 +38,9 @@ int32_t msgNeedtoSave(bool revert);
 // Replaces the document by a blank white picture of the settings' canvas size (asks about unsaved
 // changes first).
 void image_New();
+// After a document of w x h took the place of the one before (0 x 0: the document was closed): nothing
+// keeps the old one's pictures, and the memory kept for pictures to come follows the new one.
+void Document_Replaced(int w, int h);
 // Resets the state on show to blank white without a mask and rebuilds the working picture.
 void Clear_Canvas();
 // Revert to Saved: asks the revert question and reads the document's file again; the modified mark is

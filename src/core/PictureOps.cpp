@@ -234,25 +234,56 @@ void FlipPartly(QImage& img, const QRect& a, bool horizontal, T white) {
   }
 }
 
+// A row of 32-bit pixels in the reverse order. A plain loop for vector code.
+PIXMURA_VECTOR_CLONES
+void ReverseRow(const QRgb* __restrict s, QRgb* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) d[i] = s[n - 1 - i];
+}
+
+template <typename T>
+void ReverseCopy(const T* s, T* d, int n) {
+  if constexpr (sizeof(T) == 4) ReverseRow(reinterpret_cast<const QRgb*>(s), reinterpret_cast<QRgb*>(d), n);
+  else std::reverse_copy(s, s + n, d);
+}
+
+// The whole plane flipped from the pixels as they were (`from`, of the same size and format) into `to`.
+template <typename T>
+void FlipWholeFrom(const QImage& from, QImage& to, bool horizontal) {
+  const int w = to.width(), h = to.height();
+  for (int y = 0; y < h; ++y) {
+    T* d = reinterpret_cast<T*>(to.scanLine(y));
+    if (horizontal) {
+      ReverseCopy(reinterpret_cast<const T*>(from.constScanLine(y)), d, w);
+    } else {
+      std::memcpy(d, from.constScanLine(h - 1 - y), size_t(w) * sizeof(T));
+    }
+  }
+}
+
 struct Pixel3 {
   uchar c[3];
 };
 
-void FlipPlane(QImage& img, const QRect& area, bool horizontal) {
+// Flips the area of img in place; with `from` (the whole plane as it was, the area being the whole
+// plane), from it into img.
+void FlipPlane(QImage& img, const QRect& area, bool horizontal, const QImage* from = nullptr) {
   const bool inside = QRect(0, 0, img.width(), img.height()).contains(area);
   switch (img.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-      if (inside) FlipInside<QRgb>(img, area, horizontal);
+      if (from) FlipWholeFrom<QRgb>(*from, img, horizontal);
+      else if (inside) FlipInside<QRgb>(img, area, horizontal);
       else FlipPartly<QRgb>(img, area, horizontal, kWhite);
       break;
     case QImage::Format_RGB888:
-      if (inside) FlipInside<Pixel3>(img, area, horizontal);
+      if (from) FlipWholeFrom<Pixel3>(*from, img, horizontal);
+      else if (inside) FlipInside<Pixel3>(img, area, horizontal);
       else FlipPartly<Pixel3>(img, area, horizontal, Pixel3{{255, 255, 255}});
       break;
     case QImage::Format_Grayscale8:
-      if (inside) FlipInside<uchar>(img, area, horizontal);
+      if (from) FlipWholeFrom<uchar>(*from, img, horizontal);
+      else if (inside) FlipInside<uchar>(img, area, horizontal);
       else FlipPartly<uchar>(img, area, horizontal, uchar(255));
       break;
     default:
@@ -518,8 +549,16 @@ PicturePtr FreeRotate(const Picture& src, double degrees, const Progress& progre
 
 void Flip(Picture& pic, const QRect& area, bool horizontal) {
   if (area.isEmpty()) return;
-  FlipPlane(pic.Image(), area, horizontal);
-  if (PicturePtr mask = pic.MaskIfAny()) FlipPlane(mask->Image(), area, horizontal);
+  if (area == QRect(0, 0, pic.Width(), pic.Height())) {
+    // The whole picture: into a new plane while the history holds the old one.
+    QImage before;
+    QImage& img = pic.ImageToRewrite(before);
+    FlipPlane(img, area, horizontal, before.isNull() ? nullptr : &before);
+  } else {
+    FlipPlane(pic.ImageFor(area), area, horizontal);
+  }
+  // A mask known to let every pixel through is the same flipped, and stays known so.
+  if (PicturePtr mask = pic.MaskIfAny(); mask && !pic.MaskOpaque()) FlipPlane(mask->Image(), area, horizontal);
 }
 
 // ---- Masks ----

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <functional>
 #include <new>
+#include <utility>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -63,7 +64,7 @@ void Change_Canvas(const std::function<PicturePtr()>& build) {
 
 // The clipboard's picture: the colour plane with the mask as alpha (opaque where there is no mask).
 void Put_On_Clipboard(const PicturePtr& picture) {
-  QImage image = picture->Image().convertToFormat(QImage::Format_ARGB32);
+  QImage image = std::as_const(*picture).Image().convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to copy the picture"));
   if (PicturePtr mask = picture->MaskIfAny()) {
     for (int y = 0; y < image.height(); ++y) {

@@ -148,7 +148,13 @@ void image_Flip(bool horizontal) {
     target = drag_Picture;
     area.moveTopLeft(QPoint(0, 0));
   }
-  if (target) PictureOps::Flip(*target, area, horizontal);
+  // The flip of the whole picture writes a new plane while the history holds the old one: without the
+  // memory for it nothing changes.
+  if (target && !Had_Memory([&] { PictureOps::Flip(*target, area, horizontal); })) {
+    Out_Of_Memory_Message();
+    win->Update_Display();
+    return;
+  }
   // The mark follows the undo step: a flip that could not be kept is taken back and leaves it as it was.
   if (!active_DRAG && Commit_Work_Area()) win->SetWindowModified(true);
   win->Update_Display();

@@ -62,6 +62,11 @@ PicturePtr Tiled_Base(int32_t depth, int w, int h) {
   return tiled;
 }
 
+// A change reaching a quarter of the picture or more.
+bool Large_Change(const QRect& changed, const Platform::Picture& work) {
+  return qint64(changed.width()) * changed.height() * 4 >= qint64(work.Width()) * work.Height();
+}
+
 }  // namespace
 
 void Move_to_Image() {
@@ -75,8 +80,12 @@ void Move_to_Image() {
   const PicturePtr base = Tiled_Base(depth, work->Width(), work->Height());
   // Left recorded until the new state exists: a commit that fails leaves the record as it was.
   const QRect changed = work->Changed(ChangeReader::History);
+  // A change of much of the picture (a whole-picture command) is not copied: the new state holds the
+  // working picture's own pixels, which the working picture moves out of its way before writing there.
+  Platform::TileLender* lender = Large_Change(changed, *work) ? work->Lender() : nullptr;
   PicturePtr copy = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
-      std::as_const(*work).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr));
+      std::as_const(*work).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr,
+      lender));
   if (base) pic_Stack[Current_Picture] = base;
   while (pic_Stack.Ubound() > Current_Picture) pic_Stack.pop_back();
   pic_Stack.Append(copy);
@@ -88,6 +97,9 @@ void Move_to_Image() {
   // Whoever had the whole plane to write into is done: the state now holds what they wrote.
   work->Settle();
   Remember_Likeness(work, copy);
+  // After a whole-picture command another may follow: it writes a new plane of this size, while the
+  // history holds this one.
+  if (lender) Platform::PreparePlane(work->Width(), work->Height());
 }
 
 size_t History_Bytes() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "core/PictureOps.h"
 #include "core/VectorCode.h"
@@ -210,7 +211,7 @@ PicturePtr Blur(const PicturePtr& pic, double radius, const RowMaps* then) {
 }
 
 PicturePtr BlurOver(const PicturePtr& pic, double radius, const RowMaps* then) {
-  if (radius == 0 || !pic || pic->Image().format() != QImage::Format_RGB32) return Blur(pic, radius, then);
+  if (radius == 0 || !pic || std::as_const(*pic).Image().format() != QImage::Format_RGB32) return Blur(pic, radius, then);
   BlurRows(DrawableSource(pic), radius, IntoPicture(*pic, then));
   return pic;
 }
@@ -223,7 +224,7 @@ void Sharpen(const PicturePtr& pic, double amount, double radius, Progress* prog
   ProgressJob job(progress, w - 1, h - 1);
   // Each row is sharpened as soon as its blurred row is there: the blur has read what it needs of it.
   std::vector<QRgb> blurred(static_cast<size_t>(w)), own(static_cast<size_t>(w));
-  const bool direct = pic->Image().format() == QImage::Format_RGB32;
+  const bool direct = std::as_const(*pic).Image().format() == QImage::Format_RGB32;
   RowSink sink;
   sink.place = [&](int) { return blurred.data(); };
   sink.done = [&](int y, QRgb*) {
@@ -261,7 +262,7 @@ void Pixelize(const PicturePtr& pic, double factor) {
   const int32_t sh = std::max(1, ToInt(std::round(h / factor)));
   const PicturePtr small = Scaled(pic, sw, sh);
   const QRect whole(0, 0, sw, sh);
-  if (pic->Image().format() == QImage::Format_RGB32) {
+  if (std::as_const(*pic).Image().format() == QImage::Format_RGB32) {
     PictureOps::ScaleInto(*small, whole, *pic);
     return;
   }

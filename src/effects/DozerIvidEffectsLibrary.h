@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The effects library: the picture that an effect changes (the floating selection, a copy of the
 // selected area, or the whole working picture), putting it back where it came from, and the copy of a
 // floating selection that lets the effects window take its previews back; the tone, colour and
@@ -24,9 +25,17 @@ void EFFECTS_Picture_GET();
 // The same for a one-shot command: false (the user told, nothing changed) when the memory for the
 // target's copy cannot be had.
 bool EFFECTS_Picture_GOT();
+// Runs a one-shot command's filter on the target: false (the user told, the picture redisplayed as it
+// was) when the memory it needs cannot be had, as when the undo history holds the working picture's
+// pixels and the filter's new ones need a plane of their own.
+bool EFFECTS_Filtered(const std::function<void()>& filter);
 // Puts EFFECTS_Picture back (keeping the shape of a free-hand selection); with commit, a change of the
-// working picture becomes one undo step. Redisplays the picture.
+// working picture becomes one undo step. Redisplays the picture. Without the memory to put it back, the
+// user is told and nothing changes.
 void EFFECTS_Picture_PUT(bool commit);
+// Lets go of the target and of the floating selection's copy (when a document takes the place of another,
+// they would keep its pictures in memory).
+void EFFECTS_Release();
 // Keeps a copy of a floating selection (when one exists) for EFFECTS_RESTORE.
 void EFFECTS_START();
 // Takes every change back: the floating selection to its copy, otherwise the working picture to the

@@ -33,12 +33,14 @@ PicturePtr Chain(PicturePtr target, const EffectValues& s, Progress* progress) {
     const SaturationRows saturation(s[1]);
     const int w = target->Width(), h = target->Height();
     ProgressJob job(saturate ? progress : nullptr, w - 1, h - 1);
-    ForEachRow(*target, [&](QRgb* row, int width, int) {
-      if (mapBefore) first.Apply(row, width);
-      if (saturate) saturation.Apply(row, width);
-      if (mapAfter) last.Apply(row, width);
-      job.Row(w - 1);
-    });
+    ForEachRun(
+        *target,
+        [&](QRgb* run, int n) {
+          if (mapBefore) first.Apply(run, n);
+          if (saturate) saturation.Apply(run, n);
+          if (mapAfter) last.Apply(run, n);
+        },
+        [&] { job.Row(w - 1); });
   }
   Sharpen(target, double(Platform::ClampInt(int64_t(s[4]) * 10)), 1.0, progress);
   // The blur's picture replaces the target (written over it, which gives the same pixels as the new

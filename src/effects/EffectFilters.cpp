@@ -155,7 +155,7 @@ void RowMaps::Apply(QRgb* row, int w) const {
 }
 
 void ApplyMaps(Picture& pic, const RowMaps& maps) {
-  ForEachRow(pic, [&](QRgb* row, int w, int) { maps.Apply(row, w); });
+  ForEachRun(pic, [&](QRgb* run, int n) { maps.Apply(run, n); });
 }
 
 void ApplyMap(Picture& pic, const ChannelMap& map) { ApplyMaps(pic, RowMaps(map)); }
@@ -237,10 +237,7 @@ void Saturate(Picture& pic, int32_t amount, Progress* progress) {
   const SaturationRows saturation(amount);
   const int w = pic.Width(), h = pic.Height();
   ProgressJob job(progress, w - 1, h - 1);
-  ForEachRow(pic, [&](QRgb* row, int width, int) {
-    saturation.Apply(row, width);
-    job.Row(w - 1);
-  });
+  ForEachRun(pic, [&](QRgb* run, int n) { saturation.Apply(run, n); }, [&] { job.Row(w - 1); });
 }
 
 // ---- Red eye ----
@@ -264,56 +261,52 @@ void RedEyeRowScalar(QRgb* __restrict px, int w) {
   }
 }
 
-#if defined(__x86_64__)
-struct RedEyeTables {
-  alignas(64) uint8_t limit[256];
-  alignas(64) uint8_t blue[256];
-  alignas(64) uint8_t newRed[256];
+// The multiplier m with (v * m) >> 16 equal to f(v) for every v from 0 to top, or 0 when there is none:
+// f is then worked out with whole numbers, which vector code does for many pixels at once.
+template <typename F>
+uint16_t FixedPointFactor(F f, int top) {
+  if (f(0) != 0) return 0;
+  int64_t lo = 0, hi = 65535;
+  for (int v = 1; v <= top && lo <= hi; ++v) {
+    const int64_t t = f(v);
+    lo = std::max<int64_t>(lo, (t * 65536 + v - 1) / v);
+    hi = std::min<int64_t>(hi, ((t + 1) * 65536 - 1) / v);
+  }
+  return lo <= hi ? uint16_t(lo) : 0;
+}
+
+// The red eye's three quantities as fixed-point factors (the new red for every sum it is taken of: green
+// and weighted blue, each at most the limit, 130).
+struct RedEyeFactors {
+  uint16_t limit = FixedPointFactor(RedLimit, 255);
+  uint16_t blue = FixedPointFactor(WeightedBlue, 255);
+  uint16_t newRed = FixedPointFactor(NewRed, 2 * RedLimit(255));
+  bool Found() const { return limit != 0 && blue != 0 && newRed != 0; }
 };
 
-// Sixteen pixels at a time, the three quantities looked up as bytes. Where red is changed, green is at
-// most d (130) and the weighted blue at most 49, so their sum indexes the new red's table.
-PIXMURA_VBMI void RedEyeRowVbmi(QRgb* row, int w, const RedEyeTables& t) {
-  const __m512i l0 = _mm512_load_si512(t.limit), l1 = _mm512_load_si512(t.limit + 64),
-                l2 = _mm512_load_si512(t.limit + 128), l3 = _mm512_load_si512(t.limit + 192);
-  const __m512i b0 = _mm512_load_si512(t.blue), b1 = _mm512_load_si512(t.blue + 64),
-                b2 = _mm512_load_si512(t.blue + 128), b3 = _mm512_load_si512(t.blue + 192);
-  const __m512i n0 = _mm512_load_si512(t.newRed), n1 = _mm512_load_si512(t.newRed + 64),
-                n2 = _mm512_load_si512(t.newRed + 128), n3 = _mm512_load_si512(t.newRed + 192);
-  const __m512i low = _mm512_set1_epi32(0xFF), forty = _mm512_set1_epi32(40), keep = _mm512_set1_epi32(int(0xFF00FFFFu));
-  for (int x = 0; x < w; x += 16) {
-    const __mmask16 lanes = w - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (w - x)) - 1);
-    const __m512i v = _mm512_maskz_loadu_epi32(lanes, row + x);
-    const __m512i r = _mm512_and_si512(_mm512_srli_epi32(v, 16), low);
-    const __m512i g = _mm512_and_si512(_mm512_srli_epi32(v, 8), low);
-    const __m512i d = _mm512_and_si512(_mm512_srli_epi32(Lookup(v, l0, l1, l2, l3), 16), low);
-    const __m512i weightedBlue = _mm512_and_si512(Lookup(v, b0, b1, b2, b3), low);
-    const __mmask16 red = _mm512_cmpgt_epi32_mask(r, forty) & _mm512_cmple_epi32_mask(g, d) &
-                          _mm512_cmple_epi32_mask(weightedBlue, d);
-    const __m512i sum = _mm512_min_epi32(_mm512_add_epi32(g, weightedBlue), low);
-    const __m512i newRed = _mm512_and_si512(Lookup(sum, n0, n1, n2, n3), low);
-    const __m512i changed = _mm512_or_si512(_mm512_and_si512(v, keep), _mm512_slli_epi32(newRed, 16));
-    _mm512_mask_storeu_epi32(row + x, lanes, _mm512_mask_blend_epi32(red, v, changed));
+// One row with the quantities worked out by the factors. A plain loop for vector code.
+PIXMURA_VECTOR_CLONES
+void RedEyeRowComputed(QRgb* __restrict px, int w, uint16_t mLimit, uint16_t mBlue, uint16_t mNew) {
+  for (int x = 0; x < w; ++x) {
+    const QRgb p = px[x];
+    const uint16_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+    const uint16_t d = uint16_t((uint32_t(r) * mLimit) >> 16);
+    const uint16_t weightedBlue = uint16_t((uint32_t(b) * mBlue) >> 16);
+    const bool red = r > 40 && g <= d && weightedBlue <= d;
+    const uint16_t newRed = uint16_t((uint32_t(g + weightedBlue) * mNew) >> 16);
+    px[x] = red ? (p & 0xFF00FFFFu) | (QRgb(newRed) << 16) : p;
   }
 }
-#endif
 
 }  // namespace
 
 void RemoveRedEye(Picture& pic) {
-#if defined(__x86_64__)
-  if (HasVbmi()) {
-    RedEyeTables t;
-    for (int i = 0; i < 256; ++i) {
-      t.limit[i] = uint8_t(RedLimit(i));
-      t.blue[i] = uint8_t(WeightedBlue(i));
-      t.newRed[i] = uint8_t(NewRed(i));
-    }
-    ForEachRow(pic, [&](QRgb* row, int w, int) { RedEyeRowVbmi(row, w, t); });
+  static const RedEyeFactors factors;
+  if (factors.Found()) {
+    ForEachRun(pic, [](QRgb* run, int n) { RedEyeRowComputed(run, n, factors.limit, factors.blue, factors.newRed); });
     return;
   }
-#endif
-  ForEachRow(pic, [](QRgb* row, int w, int) { RedEyeRowScalar(row, w); });
+  ForEachRun(pic, [](QRgb* run, int n) { RedEyeRowScalar(run, n); });
 }
 
 }  // namespace EffectFilters

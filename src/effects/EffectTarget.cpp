@@ -28,35 +28,56 @@ bool EFFECTS_Picture_GOT() {
   return false;
 }
 
+bool EFFECTS_Filtered(const std::function<void()>& filter) {
+  if (Had_Memory(filter)) return true;
+  Out_Of_Memory_Message();
+  winMAIN::instance()->Update_Display();
+  return false;
+}
+
 void EFFECTS_Picture_PUT(bool commit) {
   winMAIN* win = winMAIN::instance();
   bool commitNow = false;
-  if (active_LASSO || active_SUPERLASSO) {
-    if (active_DRAG) {
-      const PicturePtr& floating = Platform::Checked(drag_Picture, "drag_Picture");
-      if (EFFECTS_Picture && EFFECTS_Picture != floating) {
-        Platform::Graphics g = floating->Graphics();
-        g.DrawPicture(EFFECTS_Picture, 0, 0);
+  // Putting back writes into the working picture, which may first need memory for the pixels the
+  // history holds: without it nothing is put back.
+  const bool put = Had_Memory([&] {
+    if (active_LASSO || active_SUPERLASSO) {
+      if (active_DRAG) {
+        const PicturePtr& floating = Platform::Checked(drag_Picture, "drag_Picture");
+        if (EFFECTS_Picture && EFFECTS_Picture != floating) {
+          Platform::Graphics g = floating->Graphics();
+          g.DrawPicture(EFFECTS_Picture, 0, 0);
+        }
+        // The floating picture keeps the free-hand shape, even when the effect made a new picture.
+        if (active_SUPERLASSO) PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *floating);
+      } else {
+        if (EFFECTS_Picture) {
+          if (active_SUPERLASSO)
+            PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *EFFECTS_Picture);
+          // Through the mask, only the pixels inside a free-hand shape change.
+          Lasso_Area_Put(EFFECTS_Picture);
+        }
+        commitNow = commit;
       }
-      // The floating picture keeps the free-hand shape, even when the effect made a new picture.
-      if (active_SUPERLASSO) PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *floating);
     } else {
-      if (EFFECTS_Picture) {
-        if (active_SUPERLASSO)
-          PictureOps::CopyToMask(*Platform::Checked(Super_Lasso_mask[0], "Super_Lasso_mask"), *EFFECTS_Picture);
-        // Through the mask, only the pixels inside a free-hand shape change.
-        Lasso_Area_Put(EFFECTS_Picture);
-      }
+      // An effect that made a new picture: it becomes the working picture with the document's mask.
+      if (EFFECTS_Picture && EFFECTS_Picture != work_area) Replace_Work_Area(EFFECTS_Picture);
       commitNow = commit;
     }
-  } else {
-    // An effect that made a new picture: it becomes the working picture with the document's mask.
-    if (EFFECTS_Picture && EFFECTS_Picture != work_area) Replace_Work_Area(EFFECTS_Picture);
-    commitNow = commit;
+  });
+  if (!put) {
+    Out_Of_Memory_Message();
+    win->Update_Display();
+    return;
   }
   // Without the memory for the undo step the working picture goes back to the state on show.
   if (commitNow && Commit_Work_Area()) win->SetWindowModified(true);
   win->Update_Display();
+}
+
+void EFFECTS_Release() {
+  EFFECTS_Picture.reset();
+  EFFECTS_DragPicture.reset();
 }
 
 void EFFECTS_START() {

@@ -102,13 +102,15 @@ PicturePtr dozerivid_Resize(const PicturePtr& pic, int32_t new_width, int32_t ne
 
 void image_Invert() {
   if (!EFFECTS_Picture_GOT()) return;
-  if (EFFECTS_Picture) EffectFilters::ApplyMap(*EFFECTS_Picture, FromArray(modMAIN::map_invert));
+  if (EFFECTS_Picture &&
+      !EFFECTS_Filtered([] { EffectFilters::ApplyMap(*EFFECTS_Picture, FromArray(modMAIN::map_invert)); }))
+    return;
   EFFECTS_Picture_PUT(true);
 }
 
 void image_REDEYE() {
   if (!EFFECTS_Picture_GOT()) return;
-  if (EFFECTS_Picture) EffectFilters::RemoveRedEye(*EFFECTS_Picture);
+  if (EFFECTS_Picture && !EFFECTS_Filtered([] { EffectFilters::RemoveRedEye(*EFFECTS_Picture); })) return;
   EFFECTS_Picture_PUT(true);
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/modOptions.h"
 #include "app/modProgress.h"
@@ -96,7 +97,7 @@ void Switch_On(winMAIN* win, int32_t levels) {
   const PicturePtr work = Platform::Checked(modMAIN::work_area, "work_area");
   const int32_t W = work->Width(), H = work->Height();
   modProgress::Progress_Start(W, H);
-  Copy_Area(work->Image(), colour->Image(), 0, 0, W, H);
+  Copy_Area(std::as_const(*work).Image(), colour->Image(), 0, 0, W, H);
   ColorOps::Gray(*work, Platform::Deref(modMAIN::Map_Gray, "Map_Gray"), levels,
                  [](int32_t done) { modProgress::Progress_Check(done); });
   win->Draw_Complete();
@@ -106,7 +107,7 @@ void Switch_On(winMAIN* win, int32_t levels) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   modProgress::Progress_End();
   const PicturePtr shown = Platform::Checked(modMAIN::work_area, "work_area");
-  Copy_Area(shown->Image(), grey->Image(), 0, 0, W, H);
+  Copy_Area(std::as_const(*shown).Image(), grey->Image(), 0, 0, W, H);
   ColorSplash_Picture[0] = colour;
   ColorSplash_Picture[1] = grey;
   ColorSplash_RGB[0] = colour;

@@ -67,6 +67,8 @@ void winMAIN::Event_Close() {
   Close_Extra_Windows(false);
   work_area.reset();
   pic_Stack.clear();
+  // No document is on show any more: the memory kept for its pictures goes.
+  Document_Replaced(0, 0);
   SetWindowModified(false);
   // The tool states ended before the question; these find nothing left to draw into the released picture.
   Turn_ERASER_OFF();

@@ -334,7 +334,13 @@ bool winMAIN::_menu_ClearImage_Action() {
   const PicturePtr& work = Platform::Checked(work_area, "work_area");
   Platform::Graphics g = work->Graphics();
   g.SetForeColor(Draw_Color[2]);
-  g.FillRect(0, 0, work->Width(), work->Height());
+  // The fill writes a new plane while the history holds the old one: without the memory for it the
+  // picture stays as it was.
+  if (!Had_Memory([&] { g.FillRect(0, 0, work->Width(), work->Height()); })) {
+    Out_Of_Memory_Message();
+    Update_Display();
+    return true;
+  }
   Draw_Complete();
   Update_Display();
   return true;

@@ -35,7 +35,7 @@ double Graphics::StringWidth(const QString& text) const { return QFontMetricsF(F
 int Graphics::TextHeight() const { return int(std::ceil(QFontMetricsF(Font()).height())); }
 int Graphics::TextAscent() const { return int(std::ceil(QFontMetricsF(Font()).ascent())); }
 
-void Graphics::Paint(const QRect& bounds, const std::function<void(QPainter&)>& f) {
+void Graphics::Paint(const QRect& bounds, const std::function<void(QPainter&)>& f, bool overwrites) {
   if (painter_) {
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, state_->antiAlias);
@@ -47,7 +47,7 @@ void Graphics::Paint(const QRect& bounds, const std::function<void(QPainter&)>& 
     return;
   }
   if (!target_) return;
-  QPainter p(&target_->ImageFor(bounds));
+  QPainter p(overwrites ? &target_->ImageToOverwrite(bounds) : &target_->ImageFor(bounds));
   p.setRenderHint(QPainter::Antialiasing, state_->antiAlias);
   p.setRenderHint(QPainter::SmoothPixmapTransform, state_->antiAlias);
   p.setRenderHint(QPainter::TextAntialiasing, state_->antiAlias);
@@ -127,12 +127,13 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
 
 void Graphics::FillRect(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  Paint(QRect(x, y, w, h), [&](QPainter& p) { p.fillRect(QRect(x, y, w, h), QColor::fromRgb(ToQRgb(state_->foreColor))); });
+  Paint(QRect(x, y, w, h), [&](QPainter& p) { p.fillRect(QRect(x, y, w, h), QColor::fromRgb(ToQRgb(state_->foreColor))); },
+        true);
 }
 
 void Graphics::ClearRect(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  Paint(QRect(x, y, w, h), [&](QPainter& p) { p.fillRect(QRect(x, y, w, h), Qt::white); });
+  Paint(QRect(x, y, w, h), [&](QPainter& p) { p.fillRect(QRect(x, y, w, h), Qt::white); }, true);
 }
 
 void Graphics::DrawRect(int x, int y, int w, int h) {

@@ -69,8 +69,9 @@ class Graphics {
   void WithPainter(const std::function<void(QPainter&)>& f);
 
  private:
-  // Runs f with a painter on the target; a picture learns that the pixels inside bounds changed.
-  void Paint(const QRect& bounds, const std::function<void(QPainter&)>& f);
+  // Runs f with a painter on the target; a picture learns that the pixels inside bounds changed. With
+  // overwrites, f replaces every pixel inside bounds without reading it.
+  void Paint(const QRect& bounds, const std::function<void(QPainter&)>& f, bool overwrites = false);
   void PenLine(QPainter& p, int x1, int y1, int x2, int y2);
   // The pixels that a line with the pen, or a figure filling or framing the box, may reach.
   QRect LineBounds(int x1, int y1, int x2, int y2) const;

@@ -2,16 +2,18 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Platform::LargeBlocks {
 
 namespace {
-
-constexpr size_t kHuge = size_t(2) << 20;
 
 // At most this many blocks given back are kept, of at most this many bytes together (a whole picture
 // and the smaller ones made with it, as the blur's half-size copies): the oldest goes first.
@@ -23,52 +25,151 @@ struct Blocks {
   std::unordered_map<void*, size_t> sizes;  // every block handed out or kept: its size
   std::vector<void*> spares;                // the blocks given back and kept, oldest first
   size_t spareBytes = 0;
+  // The block made ready on the worker thread: the size asked for, and the size under way (0: none).
+  std::condition_variable changed;
+  size_t wanted = 0;
+  size_t preparing = 0;
+  bool worker = false;
 };
+
+// A kept block of `size` bytes serves a request of `wanted`: it is large enough, and at most twice as
+// large.
+bool Serves(size_t size, size_t wanted) { return size >= wanted && size / 2 <= wanted; }
 
 Blocks& State() {
   static Blocks* blocks = new Blocks;  // never destroyed: blocks may be given back at exit
   return *blocks;
 }
 
-void* Fresh(size_t size) {
-  void* data = nullptr;
-  if (posix_memalign(&data, kHuge, size) != 0 || !data) return nullptr;
-  madvise(data, size, MADV_HUGEPAGE);
+}  // namespace
+
+void* FreshPages(size_t size, bool largePages) {
+  // Mapped on its own, one page more than asked, and cut to the aligned part: unmapped, it goes back to
+  // the system at once, where memory freed into the heap may stay with the program.
+  const size_t span = size + kPage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t from = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (from + kPage - 1) & ~uintptr_t(kPage - 1);
+  if (start > from) munmap(raw, start - from);
+  if (from + span > start + size) munmap(reinterpret_cast<void*>(start + size), from + span - (start + size));
+  void* data = reinterpret_cast<void*>(start);
+  madvise(data, size, largePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   return data;
+}
+
+void FreePages(void* pages, size_t bytes) {
+  if (pages) munmap(pages, bytes);
+}
+
+namespace {
+
+// Has the system make every page of the block now (cleared, as fresh pages are), one page at a time:
+// each fault holds only its own part of the program's memory map, so that the event thread meanwhile
+// maps and unmaps memory without waiting for the whole block.
+void Touch(void* data, size_t size) {
+  volatile char* p = static_cast<volatile char*>(data);
+  for (size_t at = 0; at < size; at += 4096) p[at] = 0;
+}
+
+// The kept block that serves a request of `size` best (the smallest), or spares.size().
+size_t BestSpare(Blocks& b, size_t size) {
+  size_t best = b.spares.size();
+  for (size_t i = 0; i < b.spares.size(); ++i) {
+    const size_t s = b.sizes[b.spares[i]];
+    if (Serves(s, size) && (best == b.spares.size() || s < b.sizes[b.spares[best]])) best = i;
+  }
+  return best;
+}
+
+// Blocks let go under the lock, with their sizes, for the caller to free once unlocked.
+using Stale = std::vector<std::pair<void*, size_t>>;
+
+void Free(const Stale& stale) {
+  for (const auto& [block, size] : stale) FreePages(block, size);
+}
+
+// Takes the kept block out of the books into `stale`.
+void Drop(Blocks& b, void* block, Stale& stale) {
+  stale.emplace_back(block, b.sizes[block]);
+  b.sizes.erase(block);
+}
+
+// Keeps the block; the oldest beyond the limits go into `stale`.
+void Keep(Blocks& b, void* block, Stale& stale) {
+  b.spares.push_back(block);
+  b.spareBytes += b.sizes[block];
+  while (b.spares.size() > kSpares || b.spareBytes > kSpareBytes) {
+    void* oldest = b.spares.front();
+    b.spares.erase(b.spares.begin());
+    b.spareBytes -= b.sizes[oldest];
+    Drop(b, oldest, stale);
+  }
+}
+
+// The worker thread: makes each block asked for by Prepare, its pages touched, and keeps it.
+void Worker() {
+  Blocks& b = State();
+  std::unique_lock<std::mutex> hold(b.lock);
+  for (;;) {
+    b.changed.wait(hold, [&b] { return b.wanted != 0; });
+    const size_t size = b.wanted;
+    b.wanted = 0;
+    if (BestSpare(b, size) < b.spares.size()) continue;
+    b.preparing = size;
+    hold.unlock();
+    void* data = FreshPages(size);
+    if (data) Touch(data, size);
+    Stale stale;
+    hold.lock();
+    b.preparing = 0;
+    if (data) {
+      b.sizes[data] = size;
+      Keep(b, data, stale);
+    }
+    b.changed.notify_all();
+    if (!stale.empty()) {
+      hold.unlock();
+      Free(stale);
+      hold.lock();
+    }
+  }
 }
 
 }  // namespace
 
 void* Take(size_t bytes) {
-  const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+  const size_t size = (bytes + kPage - 1) / kPage * kPage;
   Blocks& b = State();
   {
-    const std::lock_guard<std::mutex> hold(b.lock);
-    // The smallest kept block of the size or up to half smaller.
-    size_t best = b.spares.size();
-    for (size_t i = 0; i < b.spares.size(); ++i) {
-      const size_t s = b.sizes[b.spares[i]];
-      if (s >= size && s / 2 <= size && (best == b.spares.size() || s < b.sizes[b.spares[best]])) best = i;
+    std::unique_lock<std::mutex> hold(b.lock);
+    for (;;) {
+      const size_t best = BestSpare(b, size);
+      if (best < b.spares.size()) {
+        void* block = b.spares[best];
+        b.spares.erase(b.spares.begin() + std::ptrdiff_t(best));
+        b.spareBytes -= b.sizes[block];
+        return block;
+      }
+      // A block that serves is under way: it is ready sooner than a fresh one.
+      if (b.preparing == 0 || !Serves(b.preparing, size)) break;
+      b.changed.wait(hold);
     }
-    if (best < b.spares.size()) {
-      void* block = b.spares[best];
-      b.spares.erase(b.spares.begin() + std::ptrdiff_t(best));
-      b.spareBytes -= b.sizes[block];
-      return block;
-    }
+    // One asked for but not begun would only be made beside this one.
+    if (b.wanted != 0 && Serves(b.wanted, size)) b.wanted = 0;
   }
-  void* data = Fresh(size);
+  void* data = FreshPages(size);
   if (!data) {
     // Without the kept blocks the memory may be there.
-    std::vector<void*> stale;
+    Stale stale;
     {
       const std::lock_guard<std::mutex> hold(b.lock);
-      stale.swap(b.spares);
-      for (void* s : stale) b.sizes.erase(s);
+      for (void* s : b.spares) Drop(b, s, stale);
+      b.spares.clear();
       b.spareBytes = 0;
     }
-    for (void* s : stale) std::free(s);
-    data = Fresh(size);
+    Free(stale);
+    data = FreshPages(size);
     if (!data) return nullptr;
   }
   const std::lock_guard<std::mutex> hold(b.lock);
@@ -79,20 +180,66 @@ void* Take(size_t bytes) {
 void Give(void* block) {
   if (!block) return;
   Blocks& b = State();
-  std::vector<void*> stale;
+  Stale stale;
   {
     const std::lock_guard<std::mutex> hold(b.lock);
-    b.spares.push_back(block);
-    b.spareBytes += b.sizes[block];
-    while (b.spares.size() > kSpares || b.spareBytes > kSpareBytes) {
-      void* oldest = b.spares.front();
-      b.spares.erase(b.spares.begin());
-      b.spareBytes -= b.sizes[oldest];
-      b.sizes.erase(oldest);
-      stale.push_back(oldest);
-    }
+    Keep(b, block, stale);
   }
-  for (void* s : stale) std::free(s);
+  Free(stale);
+}
+
+void Prepare(size_t bytes) {
+  const size_t size = (bytes + kPage - 1) / kPage * kPage;
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  if (BestSpare(b, size) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, size))) return;
+  if (!b.worker) {
+    try {
+      std::thread(Worker).detach();
+    } catch (const std::system_error&) {
+      return;  // without the thread, blocks are made when needed
+    }
+    b.worker = true;
+  }
+  b.wanted = size;
+  b.changed.notify_all();
+}
+
+void KeepFor(size_t bytes) {
+  const size_t size = (bytes + kPage - 1) / kPage * kPage;
+  Blocks& b = State();
+  Stale stale;
+  {
+    std::unique_lock<std::mutex> hold(b.lock);
+    // A block asked for or under way for another size is not wanted any more.
+    if (b.wanted != 0 && !Serves(b.wanted, size)) b.wanted = 0;
+    b.changed.wait(hold, [&] { return b.preparing == 0 || Serves(b.preparing, size); });
+    std::vector<void*> kept;
+    for (void* s : b.spares) {
+      if (Serves(b.sizes[s], size)) {
+        kept.push_back(s);
+        continue;
+      }
+      b.spareBytes -= b.sizes[s];
+      Drop(b, s, stale);
+    }
+    b.spares.swap(kept);
+  }
+  Free(stale);
+}
+
+size_t HeldBytes() {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  size_t bytes = 0;
+  for (const auto& [block, size] : b.sizes) bytes += size;
+  return bytes;
+}
+
+size_t KeptBytes() {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  return b.spareBytes;
 }
 
 }  // namespace Platform::LargeBlocks

@@ -4,13 +4,35 @@
 // whole picture after another (a turn, a blur, a save) writes into memory already mapped: fresh memory
 // is cleared by the system page by page when first touched, which costs more than the command's own
 // pass over the pixels. When fresh memory cannot be had, the kept blocks are freed and it is asked again.
+// Kept blocks serve the pictures of the document on show: when another document takes its place, those
+// of other sizes go (KeepFor).
 #include <cstddef>
 
 namespace Platform::LargeBlocks {
+
+// The size of the pages, and the alignment of every block.
+constexpr size_t kPage = size_t(2) << 20;
 
 // A block of at least `bytes`, its contents undefined; nullptr when the memory cannot be had.
 void* Take(size_t bytes);
 // Gives back a block from Take (nullptr is ignored); the oldest kept blocks beyond the limits are freed.
 void Give(void* block);
+// Has a block of `bytes` made ready on a thread of its own (unless one is kept already), its pages
+// touched, and kept: the next Take of that size finds memory the system has already made, or waits for
+// the block under way, which is ready sooner than fresh memory would be.
+void Prepare(size_t bytes);
+// Frees the kept blocks that a request of `bytes` would not use (Take uses a kept block at least that
+// large and at most twice as large).
+void KeepFor(size_t bytes);
+// The bytes of the blocks handed out and kept, and of those kept alone.
+size_t HeldBytes();
+size_t KeptBytes();
+
+// Fresh memory of `bytes` (a multiple of kPage) aligned to kPage, outside the kept blocks, mapped on its
+// own so that FreePages gives it back to the system at once; in large pages where the system gives them,
+// or else in small pages, which the system makes one by one as they are first touched (less to wait for
+// when only a little of the memory is used at once). nullptr when it cannot be had.
+void* FreshPages(size_t bytes, bool largePages = true);
+void FreePages(void* pages, size_t bytes);
 
 }  // namespace Platform::LargeBlocks

@@ -1,5 +1,8 @@
 #include "platform/Picture.h"
 
+#include <QRegion>
+
+#include <malloc.h>
 #include <sys/mman.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -8,6 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Graphics.h"
@@ -19,21 +25,73 @@ namespace Platform {
 bool Picture::SizeAllowed(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxPixels && w <= 1 << 20 && h <= 1 << 20; }
 
 namespace {
-void FreeBuffer(void* p) { LargeBlocks::Give(p); }
 
-// Large blocks get memory in 2-megabyte pages, and the one freed last is used again: touching fresh
-// memory page by page is what costs most when a whole picture is copied into a new one.
-void* AllocateHuge(size_t bytes) { return LargeBlocks::Take(bytes); }
+// The blocks of pixels made here, by address. A picture whose plane lies in one of them can lend its
+// tiles to the undo history without a copy: the history keeps the block alive with them.
+struct Registry {
+  std::mutex lock;
+  std::unordered_map<const void*, std::weak_ptr<uchar>> blocks;
+};
+Registry& Blocks() {
+  static Registry* registry = new Registry;  // never destroyed: blocks may be freed at exit
+  return *registry;
+}
 
-QImage AllocateLarge(int w, int h, QImage::Format format) {
+// Large blocks get memory in 2-megabyte pages, and the ones freed last are used again (LargeBlocks):
+// touching fresh memory page by page is what costs most when a whole picture is copied into a new one.
+std::shared_ptr<uchar> MakeBlock(size_t bytes, bool large) {
+  void* data = large ? LargeBlocks::Take(bytes) : std::malloc(std::max<size_t>(bytes, 1));
+  if (!data) return nullptr;
+  const auto release = [large](uchar* p) {
+    {
+      Registry& r = Blocks();
+      const std::lock_guard<std::mutex> hold(r.lock);
+      r.blocks.erase(p);
+    }
+    if (large) LargeBlocks::Give(p);
+    else std::free(p);
+  };
+  try {
+    std::shared_ptr<uchar> block(static_cast<uchar*>(data), release);
+    Registry& r = Blocks();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    r.blocks[data] = block;
+    return block;
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the block, if made, was released on the way out
+  }
+}
+
+// The block that the image's pixels are, while nothing else shares them; nullptr otherwise.
+std::shared_ptr<const void> BlockOf(const QImage& image) {
+  if (image.isNull() || !image.isDetached()) return nullptr;
+  Registry& r = Blocks();
+  const std::lock_guard<std::mutex> hold(r.lock);
+  const auto it = r.blocks.find(image.constBits());
+  return it == r.blocks.end() ? nullptr : it->second.lock();
+}
+
+// Pictures of at least this many pixels take their memory from LargeBlocks.
+constexpr qint64 kLargePixels = 1 << 20;
+
+// The free memory of the heap that a new document leaves to the program.
+constexpr size_t kHeapKept = size_t(32) << 20;
+
+QImage AllocateOwn(int w, int h, QImage::Format format) {
   const int depth = QImage::toPixelFormat(format).bitsPerPixel();
   const qsizetype bpl = ((qsizetype(w) * depth + 31) / 32) * 4;
-  void* data = AllocateHuge(size_t(bpl) * size_t(h));
-  if (!data) return QImage();
-  QImage img(static_cast<uchar*>(data), w, h, bpl, format, FreeBuffer, data);
-  if (img.isNull()) FreeBuffer(data);
+  std::shared_ptr<uchar> block = MakeBlock(size_t(bpl) * size_t(h), qint64(w) * h >= kLargePixels);
+  if (!block) return QImage();
+  auto* hold = new (std::nothrow) std::shared_ptr<uchar>(std::move(block));
+  if (!hold) return QImage();
+  QImage img(hold->get(), w, h, bpl, format, [](void* info) { delete static_cast<std::shared_ptr<uchar>*>(info); }, hold);
+  if (img.isNull()) delete hold;
   return img;
 }
+
+void* AllocateHuge(size_t bytes) { return LargeBlocks::Take(bytes); }
+void FreeBuffer(void* p) { LargeBlocks::Give(p); }
+
 }  // namespace
 
 namespace {
@@ -43,6 +101,21 @@ std::function<bool(qint64)>& Refusal() {
 }
 }  // namespace
 
+void PreparePlane(int w, int h) {
+  if (qint64(w) * h >= kLargePixels) LargeBlocks::Prepare(size_t(w) * size_t(h) * 4);
+}
+
+void KeepMemoryFor(int w, int h) {
+  const size_t plane = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
+  LargeBlocks::KeepFor(qint64(w) * h >= kLargePixels ? plane : 0);
+  TiledPlane::KeepTileMemory(plane);
+  // The heap's free memory goes back to the system too when there is much of it. A document's worth of
+  // small blocks (the history's records of its tiles) stays for the next document: pages given back
+  // and made again would cost each of its first commits more than they hold.
+  if (mallinfo2().fordblks > kHeapKept) malloc_trim(0);
+  PreparePlane(w, h);
+}
+
 void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse) { Refusal() = std::move(refuse); }
 
 bool AllocationRefused(qint64 bytes) { return Refusal() && Refusal()(bytes); }
@@ -51,9 +124,7 @@ QImage AllocateImage(int w, int h, QImage::Format format) {
   if (!Picture::SizeAllowed(w, h))
     throw OutOfMemoryException(QStringLiteral("A picture of %1 x %2 pixels cannot be made").arg(w).arg(h));
   const qint64 bytes = (qint64(w) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4 * h;
-  QImage img = AllocationRefused(bytes) ? QImage()
-               : qint64(w) * h >= (1 << 20) ? AllocateLarge(w, h, format)
-                                            : QImage(w, h, format);
+  QImage img = AllocationRefused(bytes) ? QImage() : AllocateOwn(w, h, format);
   if (img.isNull())
     throw OutOfMemoryException(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));
   return img;
@@ -100,6 +171,87 @@ void Picture::Flatten() const {
   tiles_.reset();
 }
 
+QImage& Picture::Image() {
+  Flatten();
+  Reclaim(Whole());
+  WritesUnknown();
+  return image_;
+}
+
+QImage& Picture::ImageFor(const QRect& area) {
+  Flatten();
+  Reclaim(area);
+  NoteChanged(area);
+  return image_;
+}
+
+QImage& Picture::ImageToRewrite(QImage& before) {
+  Flatten();
+  before = QImage();
+  // Most of the plane lent: the new pixels go to a new plane, which spares the copy of the old ones.
+  if (lender_ && lender_->Serves(image_) && image_.isDetached() && lender_->LentIn(Whole()) * 2 > lender_->Tiles()) {
+    QImage fresh = AllocateImage(image_.width(), image_.height(), image_.format());
+    before = std::move(image_);
+    image_ = std::move(fresh);
+    lender_.reset();
+  } else {
+    Reclaim(Whole());
+  }
+  WritesUnknown();
+  return image_;
+}
+
+QImage& Picture::ImageToOverwrite(const QRect& area) {
+  Flatten();
+  Reclaim(area, !area.contains(Whole()));
+  NoteChanged(area);
+  return image_;
+}
+
+TileLender* Picture::Lender() {
+  if (tiles_ || isMask_) return nullptr;
+  if (lender_ && lender_->Serves(image_) && image_.isDetached()) return lender_.get();
+  lender_.reset();
+  if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_RGB888) return nullptr;
+  std::shared_ptr<const void> block = BlockOf(image_);
+  if (!block) return nullptr;
+  lender_ = std::make_unique<TileLender>(image_, std::move(block));
+  return lender_.get();
+}
+
+void Picture::Reclaim(const QRect& area, bool keepPixels) {
+  if (!lender_) return;
+  if (!lender_->Serves(image_)) {
+    // The plane was replaced: the lent pixels are the history's alone.
+    lender_.reset();
+    return;
+  }
+  const size_t lent = lender_->LentIn(area);
+  if (lent == 0) return;
+  if (!image_.isDetached()) {
+    // Another image shares the plane and may write into it later: every lent tile moves out now.
+    lender_->Reclaim(Whole());
+    lender_.reset();
+    return;
+  }
+  if (lent * 2 > lender_->Tiles() || !keepPixels) MoveToNewPlane(keepPixels);
+  else lender_->Reclaim(area);
+}
+
+void Picture::MoveToNewPlane(bool keepPixels) {
+  QImage fresh = AllocateImage(image_.width(), image_.height(), image_.format());
+  if (keepPixels) {
+    if (fresh.bytesPerLine() == image_.bytesPerLine()) {
+      std::memcpy(fresh.bits(), image_.constBits(), size_t(image_.sizeInBytes()));
+    } else {
+      const size_t row = std::min<size_t>(size_t(fresh.bytesPerLine()), size_t(image_.bytesPerLine()));
+      for (int y = 0; y < image_.height(); ++y) std::memcpy(fresh.scanLine(y), image_.constScanLine(y), row);
+    }
+  }
+  image_ = std::move(fresh);
+  lender_.reset();
+}
+
 void Picture::ReadRow(int y, QRgb* out) const {
   if (y < 0 || y >= Height()) return;
   if (tiles_) {
@@ -118,10 +270,26 @@ void Picture::ReadRow(int y, QRgb* out) const {
   }
 }
 
+namespace {
+
+// The image's colour plane at the format. Narrowed from opaque 32-bit words to bytes, it is made in the
+// program's own memory: a large picture's plane then takes its pages as the others do, and gives them
+// back to the kept blocks when it goes (a photo opened is such a plane, dropped from the undo history
+// once it fills).
+QImage ColourPlane(const QImage& image, QImage::Format format) {
+  if (image.format() != QImage::Format_RGB32 || format != QImage::Format_RGB888) return image.convertToFormat(format);
+  QImage plane = AllocateImage(image.width(), image.height(), format);
+  for (int y = 0; y < image.height(); ++y)
+    Rgb32ToRgb888(reinterpret_cast<const QRgb*>(image.constScanLine(y)), plane.scanLine(y), image.width());
+  return plane;
+}
+
+}  // namespace
+
 PicturePtr Picture::FromImage(const QImage& image, int depth) {
   if (image.isNull()) throw OutOfMemoryException(QStringLiteral("The picture could not be made"));
   if (depth != 24) depth = 32;
-  QImage colour = image.convertToFormat(FormatForDepth(depth));
+  QImage colour = ColourPlane(image, FormatForDepth(depth));
   if (colour.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to convert the picture"));
   auto pic = std::make_shared<Picture>(Private{}, std::move(colour), depth, false);
   if (image.hasAlphaChannel()) {
@@ -220,6 +388,7 @@ Color Picture::Pixel(int x, int y) const {
 void Picture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
   Flatten();
+  Reclaim(QRect(x, y, 1, 1));
   NoteChanged(QRect(x, y, 1, 1));
   switch (image_.format()) {
     case QImage::Format_RGB32:
@@ -395,6 +564,17 @@ PicturePtr Picture::CopyAtDepth(int depth) const {
 bool Picture::RefillFrom(const Picture& source, bool keepMask, const std::vector<QRect>* areas) {
   if (isMask_ || tiles_ || source.Width() != Width() || source.Height() != Height() || !image_.isDetached())
     return false;
+  // Lent tiles where the source goes move out first; the whole plane refilled needs none of its pixels.
+  if (lender_) {
+    QRegion refilled;
+    if (areas)
+      for (const QRect& a : *areas) refilled += a;
+    if (!areas || (QRegion(Whole()) - refilled).isEmpty()) {
+      Reclaim(Whole(), false);
+    } else {
+      for (const QRect& a : *areas) Reclaim(a);
+    }
+  }
   if (!areas) {
     if (source.tiles_) source.tiles_->CopyInto(image_);
     else CopyPlane(source.image_, image_);

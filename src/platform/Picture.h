@@ -65,17 +65,20 @@ class Picture : public std::enable_shared_from_this<Picture> {
   // The colour plane: RGB32 for depth 32, RGB888 for depth 24, Grayscale8 for a mask. A tiled picture
   // is given a plane of its own first and is a plain picture from then on. Whoever takes the plane for
   // writing may change any pixel at any time: until Settle, every reader sees the whole picture changed.
-  QImage& Image() {
-    Flatten();
-    WritesUnknown();
-    return image_;
-  }
+  // Tiles of the plane that the undo history holds without a copy are first moved to memory of their
+  // own, which may throw OutOfMemoryException (the picture stays as it was then); so for every writer.
+  QImage& Image();
   // The colour plane for a change of the pixels inside the area alone, which readers see as changed.
-  QImage& ImageFor(const QRect& area) {
-    Flatten();
-    NoteChanged(area);
-    return image_;
-  }
+  QImage& ImageFor(const QRect& area);
+  // The plane for a change of every pixel computed from its value before (a filter): the picture's own
+  // plane, changed in place, with `before` null; or, while the undo history holds the picture's pixels,
+  // a new plane with the pixels as they were in `before`, to be read as the new rows are written.
+  QImage& ImageToRewrite(QImage& before);
+  // The plane for writing every pixel inside the area without reading what was there (a fill).
+  QImage& ImageToOverwrite(const QRect& area);
+  // Lends the tiles of the picture's own plane to the undo history (made on first request); nullptr when
+  // the plane cannot be lent: not in memory of the program's own, or shared with another image.
+  TileLender* Lender();
   const QImage& Image() const {
     Flatten();
     return image_;
@@ -145,10 +148,16 @@ class Picture : public std::enable_shared_from_this<Picture> {
  private:
   void Flatten() const;
   void WritesUnknown();
+  // Before a write into the area: the tiles lent there are moved to memory of their own, or, when they
+  // are most of the plane, the picture moves to a new plane (with a copy of its pixels when keepPixels)
+  // and leaves the old one to the history.
+  void Reclaim(const QRect& area, bool keepPixels = true);
+  void MoveToNewPlane(bool keepPixels);
   QRect Whole() const { return QRect(0, 0, Width(), Height()); }
 
   mutable QImage image_;
   mutable TiledPlanePtr tiles_;  // when set, the colour plane (image_ is then null)
+  std::unique_ptr<TileLender> lender_;  // tiles of image_ held by the undo history
   int depth_;
   bool isMask_;
   PicturePtr mask_;
@@ -162,6 +171,15 @@ class Picture : public std::enable_shared_from_this<Picture> {
 
 // Allocates an image of the given format, with the program's size check; throws OutOfMemoryException.
 QImage AllocateImage(int w, int h, QImage::Format format);
+
+// The memory kept for pictures to come follows the document on show, of w x h: called when a document
+// takes the place of another, it frees the kept blocks and tiles that pictures of that size do not use
+// (and the heap's free pages when they are many), and has a plane of that size made ready for the first
+// command.
+void KeepMemoryFor(int w, int h);
+// Has a plane of w x h made ready in the background for the next command that writes a whole new
+// picture, unless one is kept already (only for pictures large enough to take their own pages).
+void PreparePlane(int w, int h);
 
 // Memory shortage on demand, for tests: while a refusal is set, every allocation of a picture, a large
 // buffer or a history state of `bytes` for which it answers true fails as the memory would.

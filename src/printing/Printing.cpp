@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <utility>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -70,7 +71,7 @@ bool Print_Working_Picture(QPaintDevice& device, QString& reason) {
   }
   const int32_t rh = Get_Printer_Rez(true);
   const int32_t rv = Get_Printer_Rez(false);
-  const QImage& picture = work_area->Image();
+  const QImage& picture = std::as_const(*work_area).Image();
   const int32_t h = std::max(1, Platform::ToInt(double(picture.height()) * rh / rv));
   const QRect place = Print_Layout(device.width(), device.height(), picture.width(), h, modOptions::option_Printer_FitPage,
                                    modOptions::option_Printer_Center[0], modOptions::option_Printer_Center[1]);

@@ -44,6 +44,30 @@ class ProgressTests : public FixtureTest {
     QVERIFY(!modMAIN::Barber_Pole);
   }
 
+  // Each step paints the bar once, at once (within the check): the value set and the repaint make one
+  // painting, not two. Checks between steps paint nothing.
+  void eachStepPaintsTheBarOnce() {
+    winMAIN* w = winMAIN::instance();
+    struct Paints : QObject {
+      int count = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+      }
+    } paints;
+    Progress_Start(500, 400);
+    QCoreApplication::processEvents();
+    w->pb_BARBER->installEventFilter(&paints);
+    for (int row = 1; row <= 400; ++row) {
+      const int before = paints.count;
+      Progress_Check(500);
+      QCOMPARE(paints.count - before, row % 20 == 0 ? 1 : 0);
+    }
+    w->pb_BARBER->removeEventFilter(&paints);
+    Progress_End();
+    w->Set_Paint_Cursor(false);
+  }
+
   void aSmallerJobShowsNothing() {
     winMAIN* w = winMAIN::instance();
     Progress_Start(499, 400);

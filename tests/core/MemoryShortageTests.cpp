@@ -11,6 +11,7 @@
 #include "core/UndoHistory.h"
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "effects/modFRAME.h"
+#include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
@@ -27,9 +28,12 @@ void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
   Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
 }
 
-QImage Shown() { return work_area->Image().convertToFormat(QImage::Format_RGB32); }
+// Read without taking the plane for writing, so that the history keeps holding its pixels.
+QImage Shown() { return std::as_const(*work_area).Image().convertToFormat(QImage::Format_RGB32); }
 
-// A document of 200 x 150 pixels in bands of colour, unmodified, one history state.
+// A document of 200 x 150 pixels in bands of colour, unmodified, committed as a change of the whole
+// picture: the history holds the working picture's own pixels, which a command writing over them must
+// first move out of its way.
 void Bands() {
   Fixture::NewDocument(200, 150, 0xFFFFFF);
   for (int y = 0; y < 150; ++y)
@@ -55,7 +59,11 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("free turn of a selection") << "turn selection" << false;
     QTest::newRow("flip left to right") << "flipH" << true;
     QTest::newRow("flip top to bottom of a selection") << "flipV selection" << true;
+    QTest::newRow("flip top to bottom") << "flipV" << true;
     QTest::newRow("invert colours") << "invert" << true;
+    QTest::newRow("remove red eye") << "redeye" << true;
+    QTest::newRow("sepia") << "sepia" << true;
+    QTest::newRow("clear image") << "clear" << true;
     QTest::newRow("sepia of a selection") << "sepia selection" << true;
     QTest::newRow("frame") << "frame" << true;
     QTest::newRow("effects preview") << "preview" << false;
@@ -74,7 +82,11 @@ class CoreMemoryShortageTests : public FixtureTest {
       }
       if (command == QLatin1String("flipH")) image_Flip(true);
       if (command == QLatin1String("flipV selection")) image_Flip(false);
+      if (command == QLatin1String("flipV")) image_Flip(false);
       if (command == QLatin1String("invert")) image_Invert();
+      if (command == QLatin1String("redeye")) image_REDEYE();
+      if (command == QLatin1String("sepia")) image_Convert_Sepia();
+      if (command == QLatin1String("clear")) MenuDriving::Choose(QStringLiteral("menu_ClearImage"));
       if (command == QLatin1String("sepia selection")) image_Convert_Sepia();
       if (command == QLatin1String("frame")) modFRAME::Add_Frame_Rectangle(false);
       if (command == QLatin1String("preview")) {

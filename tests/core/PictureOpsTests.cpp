@@ -228,6 +228,22 @@ class PictureOpsTests : public QObject {
     QCOMPARE(p->Mask()->Pixel(0, 0), Color(0));
   }
 
+  // A mask known to let every pixel through stays known so after a flip, which leaves it as it was: the
+  // canvas goes on drawing the picture without its alpha form. Horizontally and vertically, the whole
+  // picture and an area.
+  void aFlipLeavesAnOpaqueMaskKnownOpaque() {
+    for (const bool horizontal : {true, false})
+      for (const QRect& area : {QRect(0, 0, 7, 4), QRect(1, 1, 3, 2)}) {
+        auto p = Marked(7, 4);
+        p->MakeMaskOpaque();
+        Flip(*p, area, horizontal);
+        QVERIFY(p->MaskOpaque());
+        QVERIFY(!p->NeedsAlpha());
+        for (int y = 0; y < 4; ++y)
+          for (int x = 0; x < 7; ++x) QCOMPARE(p->MaskIfAny()->Pixel(x, y), Color(0));
+      }
+  }
+
   void scalingTakesThePixelUnderEachCentre() {
     auto src = Marked(8, 6);
     auto half = Scale(*src, QRect(0, 0, 8, 6), 4, 3, 32);

@@ -1,13 +1,22 @@
 // The undo history keeps its states as shared tiles: every state, every Undo and every Redo must give
 // the very picture that a full copy of the working picture at each commit gives.
+#include <unistd.h>
+
+#include <QFile>
 #include <QTest>
 
+#include "app/modOptions.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/PictureFiles.h"
 #include "core/UndoHistory.h"
+#include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/FolderItem.h"
+#include "platform/LargeBlocks.h"
 #include "platform/TiledPlane.h"
 #include "support/Fixture.h"
+#include "support/Selections.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
@@ -73,7 +82,95 @@ void CheckHistory(const std::vector<PicturePtr>& copies) {
   }
 }
 
+// ---- Whole-picture commands, whose new states hold the working picture's own pixels ----
+
+enum Command { Reverse, FlipAcross, Turn, Clear };
+constexpr QRgb kBack = 0xFF336699;
+
+// What the menu gives for the command (the flip and the turn as the Flip / Rotate sheet's answers run
+// them), and the same worked out by hand on the picture before it.
+void Give(Command c) {
+  switch (c) {
+    case Reverse: QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors"))); break;
+    case FlipAcross: image_Flip(true); break;
+    case Turn: image_Rotate(90); break;
+    case Clear:
+      Draw_Color[2] = kBack & 0xFFFFFFu;
+      QVERIFY(MenuDriving::Choose(QStringLiteral("menu_ClearImage")));
+      break;
+  }
+}
+QImage Applied(Command c, const QImage& before) {
+  QImage img(c == Turn ? before.height() : before.width(), c == Turn ? before.width() : before.height(),
+             QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      switch (c) {
+        case Reverse: img.setPixel(x, y, before.pixel(x, y) ^ 0x00FFFFFFu); break;
+        case FlipAcross: img.setPixel(x, y, before.pixel(before.width() - 1 - x, y)); break;
+        // A quarter turn clockwise: the left column becomes the top row.
+        case Turn: img.setPixel(x, y, before.pixel(y, before.height() - 1 - x)); break;
+        case Clear: img.setPixel(x, y, kBack); break;
+      }
+    }
+  return img;
+}
+
+// The picture's pixels, read without taking its plane for writing.
+QImage Read(const PicturePtr& pic) {
+  QImage img(pic->Width(), pic->Height(), QImage::Format_RGB32);
+  for (int y = 0; y < pic->Height(); ++y)
+    for (int x = 0; x < pic->Width(); ++x) img.setPixel(x, y, 0xFF000000u | pic->Pixel(x, y));
+  return img;
+}
+
+QString Compare(const QImage& got, const QImage& want, const QString& what) {
+  if (got.size() != want.size())
+    return what + QStringLiteral(": %1 x %2, wanted %3 x %4").arg(got.width()).arg(got.height()).arg(want.width()).arg(want.height());
+  for (int y = 0; y < got.height(); ++y)
+    for (int x = 0; x < got.width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y))
+        return what + QStringLiteral(": (%1,%2) %3, wanted %4").arg(x).arg(y).arg(got.pixel(x, y), 8, 16).arg(want.pixel(x, y), 8, 16);
+  return QString();
+}
+
+// A document of 150 x 100 (tiles cut at both ends) at the depth whose pixels are their markers, committed
+// as the first change after the blank state: the working picture's pixels are held by the history.
+QImage Marked_Document(int depth) {
+  Fixture::NewDocument(150, 100, 0xFFFFFF);
+  Working_Color_Depth = depth;
+  pic_Stack[0] = pic_Stack[0]->CopyAtDepth(depth);
+  Move_to_WorkArea();
+  Fixture::PaintMarkers(work_area);
+  winMAIN::instance()->Draw_Complete();
+  return Read(work_area);
+}
+
+// A small change: a green box across the border of the first two tiles and the last pixel.
+void Stroke() {
+  Platform::Graphics g = work_area->Graphics();
+  g.SetForeColor(0x00FF00);
+  g.FillRect(60, 3, 8, 2);
+  work_area->SetPixel(work_area->Width() - 1, work_area->Height() - 1, 0x00FF00);
+}
+QImage Stroked(QImage img) {
+  for (int y = 3; y < 5; ++y)
+    for (int x = 60; x < 68; ++x) img.setPixel(x, y, 0xFF00FF00u);
+  img.setPixel(img.width() - 1, img.height() - 1, 0xFF00FF00u);
+  return img;
+}
+
+// The process's resident memory in MB.
+double ResidentMB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / double(1 << 20) : 0;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Command)
 
 class TiledHistoryTests : public FixtureTest {
   Q_OBJECT
@@ -172,6 +269,204 @@ class TiledHistoryTests : public FixtureTest {
     QVERIFY(pic_Stack[1]->Tiles());
     QCOMPARE(pic_Stack[1]->MaskIfAny()->Image().pixelColor(1, 1), QColor(0, 0, 0));
     QCOMPARE(pic_Stack[1]->MaskIfAny()->Image().pixelColor(2, 1), QColor(255, 255, 255));
+  }
+
+  // A small change after a whole-picture command writes where the command's state lies: the state keeps
+  // the command's pixels, and Undo and Redo give back exactly the pictures before and after each.
+  void aChangeAfterAWholePictureCommandLeavesItsState_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("depth");
+    const std::pair<const char*, Command> commands[] = {
+        {"Reverse Colors", Reverse}, {"flip", FlipAcross}, {"quarter turn", Turn}, {"Clear Image", Clear}};
+    for (const auto& [name, command] : commands)
+      for (int depth : {32, 24}) QTest::addRow("%s, %d bits", name, depth) << command << depth;
+  }
+  void aChangeAfterAWholePictureCommandLeavesItsState() {
+    QFETCH(Command, command);
+    QFETCH(int, depth);
+    const QImage marked = Marked_Document(depth);
+    const QImage after = Applied(command, marked);
+    Give(command);
+    QCOMPARE(pic_Stack.size(), size_t(3));
+    QString problem = Compare(Read(work_area), after, QStringLiteral("after the command"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    Stroke();
+    winMAIN::instance()->Draw_Complete();
+    QCOMPARE(pic_Stack.size(), size_t(4));
+    QCOMPARE(pic_Stack[2]->Depth(), depth);
+    problem = Compare(Read(pic_Stack[2]), after, QStringLiteral("the command's state after the change"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    problem = Compare(Read(pic_Stack[1]), marked, QStringLiteral("the state before the command"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    winMAIN* w = winMAIN::instance();
+    const QImage steps[] = {marked, after, Stroked(after)};
+    for (int at : {1, 0}) {
+      w->Manage_Undo_Stack(-1);
+      problem = Compare(Read(work_area), steps[at], QStringLiteral("Undo to %1").arg(at));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    for (int at : {1, 2}) {
+      w->Manage_Undo_Stack(1);
+      problem = Compare(Read(work_area), steps[at], QStringLiteral("Redo to %1").arg(at));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+  }
+
+  // Whole-picture commands one after another: each state holds its command's pixels, Undo goes back
+  // through all of them and Redo forward again, every picture exactly as worked out by hand.
+  void wholePictureCommandsInARow_data() {
+    QTest::addColumn<int>("depth");
+    QTest::newRow("32 bits") << 32;
+    QTest::newRow("24 bits") << 24;
+  }
+  void wholePictureCommandsInARow() {
+    QFETCH(int, depth);
+    QList<QImage> states{Marked_Document(depth)};
+    for (Command c : {Reverse, FlipAcross, Turn, Reverse, Clear, Turn}) {
+      states << Applied(c, states.back());
+      Give(c);
+      const QString problem = Compare(Read(work_area), states.back(), QStringLiteral("command %1").arg(states.size() - 1));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QCOMPARE(pic_Stack.size(), size_t(states.size() + 1));
+    for (qsizetype i = 0; i < states.size(); ++i) {
+      const QString problem = Compare(Read(pic_Stack[i + 1]), states[i], QStringLiteral("state %1").arg(i));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    winMAIN* w = winMAIN::instance();
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+      w->Manage_Undo_Stack(-1);
+      const QString problem = Compare(Read(work_area), states[i], QStringLiteral("back at %1").arg(i));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    for (qsizetype i = 1; i < states.size(); ++i) {
+      w->Manage_Undo_Stack(1);
+      const QString problem = Compare(Read(work_area), states[i], QStringLiteral("forward at %1").arg(i));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+  }
+
+  // Remove Red Eye changes a few pixels of the whole picture: its state holds the working picture's own
+  // pixels all the same (every tile lent, none compared), and the state, a change after it, Undo and Redo
+  // give the pixels worked out by hand. Red (200, 30, 40): limit 200 x 0.5133 = 102, weighted blue
+  // 40 x 0.1933 = 7, new red (30 + 7) / 1.0267 = 36; (41, 20, 10): limit 21, weighted blue 1, new red 20.
+  // (40, 0, 0) is not red enough, (100, 52, 0) too green (52 > 51), grey (128, 128, 128) too.
+  void redEyeStatesHoldTheirPixels_data() {
+    QTest::addColumn<int>("depth");
+    QTest::newRow("32 bits") << 32;
+    QTest::newRow("24 bits") << 24;
+  }
+  void redEyeStatesHoldTheirPixels() {
+    QFETCH(int, depth);
+    Fixture::NewDocument(150, 100, 0x808080);
+    Working_Color_Depth = depth;
+    pic_Stack[0] = pic_Stack[0]->CopyAtDepth(depth);
+    Move_to_WorkArea();
+    struct Spot {
+      QPoint at;
+      Color before, after;
+    };
+    const Spot spots[] = {{{0, 0}, 0xC81E28, 0x241E28},      {{T - 1, 0}, 0x29140A, 0x14140A},
+                          {{T, 0}, 0x280000, 0x280000},      {{T, T}, 0x643400, 0x643400},
+                          {{149, 99}, 0xC81E28, 0x241E28}};
+    for (const Spot& s : spots) work_area->SetPixel(s.at.x(), s.at.y(), s.before);
+    winMAIN* w = winMAIN::instance();
+    w->Draw_Complete();
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_REDEYE")));
+    QCOMPARE(pic_Stack.size(), size_t(3));
+    // Every tile of the new state is its own, the unchanged ones too.
+    const std::vector<QRect> differ = pic_Stack[2]->Tiles()->Differences(*pic_Stack[1]->Tiles());
+    int tiles = 0;
+    for (const QRect& r : differ) tiles += r.width() / T + (r.width() % T ? 1 : 0);
+    QCOMPARE(tiles, 3 * 2);
+    const auto check = [&](const PicturePtr& pic, bool removed, const QString& what) {
+      for (const Spot& s : spots)
+        QVERIFY2(pic->Pixel(s.at.x(), s.at.y()) == (removed ? s.after : s.before),
+                 qPrintable(what + QStringLiteral(" at (%1,%2): %3").arg(s.at.x()).arg(s.at.y()).arg(pic->Pixel(s.at.x(), s.at.y()), 6, 16)));
+      QCOMPARE(pic->Pixel(30, 30), Color(0x808080));
+    };
+    check(work_area, true, QStringLiteral("after Remove Red Eye"));
+    check(pic_Stack[2], true, QStringLiteral("its state"));
+    Stroke();
+    w->Draw_Complete();
+    check(pic_Stack[2], true, QStringLiteral("its state after a change"));
+    QCOMPARE(pic_Stack[3]->Pixel(60, 3), Color(0x00FF00));
+    w->Manage_Undo_Stack(-1);
+    check(work_area, true, QStringLiteral("Undo of the change"));
+    QCOMPARE(work_area->Pixel(60, 3), Color(0x808080));
+    w->Manage_Undo_Stack(-1);
+    check(work_area, false, QStringLiteral("Undo of Remove Red Eye"));
+    w->Manage_Undo_Stack(1);
+    check(work_area, true, QStringLiteral("Redo of Remove Red Eye"));
+    w->Manage_Undo_Stack(1);
+    QCOMPARE(work_area->Pixel(60, 3), Color(0x00FF00));
+  }
+
+  // A filter of each pixel alone over a picture whose pixels the history holds works from them in runs
+  // of a row: on a picture of 2,500 pixels a row (runs of 1,024, 1,024 and 452) every pixel of Reverse
+  // Colors and of Undo is the hand-worked one.
+  void aWholePictureFilterReachesEveryRunOfARow() {
+    constexpr int W = 2500, H = 3;
+    Fixture::NewDocument(W, H, 0xFFFFFF);
+    const auto marker = [](int x, int y) { return Platform::RGB(x & 255, x >> 8, 10 + y); };
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) work_area->SetPixel(x, y, marker(x, y));
+    winMAIN::instance()->Draw_Complete();
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (work_area->Pixel(x, y) != (marker(x, y) ^ 0xFFFFFF))
+          QFAIL(qPrintable(QStringLiteral("(%1,%2): %3").arg(x).arg(y).arg(work_area->Pixel(x, y), 6, 16)));
+    winMAIN::instance()->Manage_Undo_Stack(-1);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (work_area->Pixel(x, y) != marker(x, y))
+          QFAIL(qPrintable(QStringLiteral("Undo (%1,%2): %3").arg(x).arg(y).arg(work_area->Pixel(x, y), 6, 16)));
+  }
+
+  // When File > New or Open puts a small picture in the place of a large one whose history held many
+  // whole-picture states, or File > Close ends the document, the large blocks and the history's tiles
+  // kept for the large picture go: the program holds no more of them than before the large picture was
+  // made, and the process's resident memory falls back to within 50 MB of what it was (the blocks are
+  // mapped on their own and unmapped when they go; the large picture's history held 288 MB).
+  void aSmallDocumentLetsTheLargePicturesMemoryGo_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("File > New") << "new";
+    QTest::newRow("File > Open") << "open";
+    QTest::newRow("File > Close") << "close";
+  }
+  void aSmallDocumentLetsTheLargePicturesMemoryGo() {
+    QFETCH(QString, way);
+    QImage small(640, 480, QImage::Format_RGB32);
+    small.fill(0xFF808080u);
+    const QString path = Fixture::Home() + QStringLiteral("/small.png");
+    QVERIFY(small.save(path));
+    modOptions::option_Width = 640;
+    modOptions::option_Height = 480;
+    const size_t before = Platform::LargeBlocks::HeldBytes();
+    const double residentBefore = ResidentMB();
+    // 3000 x 2000 pixels take their memory in large blocks.
+    constexpr size_t kPicture = size_t(3000) * 2000 * 4;
+    Fixture::NewDocument(3000, 2000, 0xFFFFFF);
+    for (int i = 0; i < 12; ++i) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    QCOMPARE(pic_Stack.size(), size_t(kHistoryLimit));
+    // The history's states hold pictures of their own.
+    QVERIFY(Platform::LargeBlocks::HeldBytes() >= before + kHistoryLimit * kPicture);
+    QVERIFY(ResidentMB() >= residentBefore + double(kHistoryLimit * kPicture >> 20));
+    winMAIN::instance()->SetWindowModified(false);
+    if (way == QLatin1String("open")) QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    else if (way == QLatin1String("new")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_New")));
+    else QVERIFY(MenuDriving::Choose(QStringLiteral("menu_CLOSE")));
+    if (way == QLatin1String("close")) QVERIFY(!work_area && pic_Stack.size() == 0);
+    else QCOMPARE(QSize(work_area->Width(), work_area->Height()), QSize(640, 480));
+    QCOMPARE(Platform::LargeBlocks::KeptBytes(), size_t(0));
+    QCOMPARE(Platform::LargeBlocks::HeldBytes(), before);
+    // Tiles copied for the small picture's history need at most a slab of 2 MB beside one picture.
+    QVERIFY2(Platform::TiledPlane::TileMemory() <= size_t(640) * 480 * 4 + Platform::LargeBlocks::kPage,
+             qPrintable(QString::number(Platform::TiledPlane::TileMemory())));
+    const double resident = ResidentMB();
+    QVERIFY2(resident <= residentBefore + 50,
+             qPrintable(QStringLiteral("%1 MB resident, %2 MB before").arg(resident).arg(residentBefore)));
   }
 };
 PIXMURA_TEST_CLASS(TiledHistoryTests)

@@ -181,6 +181,26 @@ class FilterTests : public FixtureTest {
     QVERIFY(changed > 100);
   }
 
+  // Every red and every blue, with green at red's limit (red enough) and one above it (too green): the
+  // limit, the weighted blue and the new red are the formulas' whole numbers at each of them.
+  void redEyeAtEveryRedAndBlue() {
+    const auto pic = Platform::Picture::Create(512, 256, 32);
+    const auto limit = [](int r) { return int(r * 0.5133333); };
+    for (int b = 0; b < 256; ++b)
+      for (int x = 0; x < 512; ++x) pic->SetPixel(x, b, RGB(x % 256, std::min(255, limit(x % 256) + x / 256), b));
+    const auto original = pic->Clone();
+    EffectFilters::RemoveRedEye(*pic);
+    for (int b = 0; b < 256; ++b)
+      for (int x = 0; x < 512; ++x) {
+        const Color c = original->Pixel(x, b);
+        const int r = Platform::Red(c), g = Platform::Green(c), wb = int(b * 0.1933333);
+        const bool red = r > 40 && g <= limit(r) && wb <= limit(r);
+        const Color want = red ? RGB(int((g + wb) / 1.0266666), g, b) : c;
+        if (pic->Pixel(x, b) != want)
+          QFAIL(qPrintable(QStringLiteral("(%1,%2,%3): %4, wanted %5").arg(r).arg(g).arg(b).arg(pic->Pixel(x, b), 6, 16).arg(want, 6, 16)));
+      }
+  }
+
   void amountZeroLeavesPictureAndMapAlone() {
     for (int i = 0; i < 256; ++i) map[i] = 255 - i;
     const auto pic = Noise(9, 5, 7);
