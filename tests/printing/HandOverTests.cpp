@@ -20,6 +20,7 @@
 #include "platform/Environment.h"
 #include "platform/Timer.h"
 #include "support/Fixture.h"
+#include "support/Loopback.h"
 #include "support/TestMain.h"
 #include "PrintHelpers.h"
 
@@ -47,14 +48,7 @@ class Ipp_Server {
   };
 
   explicit Ipp_Server(Document document) : document_(document) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(listener_, 16) == 0 &&
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port_ = ntohs(a.sin_port);
+    listener_ = ListenOnLoopback(port_);
     accepting_ = std::thread([this] { Accept(); });
   }
   ~Ipp_Server() {

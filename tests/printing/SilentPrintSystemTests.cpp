@@ -19,6 +19,7 @@
 #include "printing/PrinterProbe.h"
 #include "printing/winPRINTER.h"
 #include "support/Fixture.h"
+#include "support/Loopback.h"
 #include "support/TestMain.h"
 #include "PrintHelpers.h"
 
@@ -37,14 +38,7 @@ constexpr int kWaitMs = 600;
 class Stalling_Server {
  public:
   explicit Stalling_Server(bool trickle) : trickle_(trickle) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(listener_, 16) == 0 &&
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port_ = ntohs(a.sin_port);
+    listener_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~Stalling_Server() {
