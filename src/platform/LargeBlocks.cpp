@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -20,17 +21,27 @@ namespace {
 constexpr size_t kSpares = 4;
 constexpr size_t kSpareBytes = size_t(512) << 20;
 
+// A block asked to be made ready: its size, and whether only a block known to be all zero will do.
+struct Request {
+  size_t size;
+  bool zeroed;
+};
+
 struct Blocks {
   std::mutex lock;
   std::unordered_map<void*, size_t> sizes;  // every block handed out or kept: its size
   std::vector<void*> spares;                // the blocks given back and kept, oldest first
+  std::unordered_set<void*> zero;           // the kept blocks known to hold only zero bytes
   size_t spareBytes = 0;
-  // The block made ready on the worker thread: the size asked for, and the size under way (0: none).
+  // The blocks to be made ready on the worker thread, oldest first, and the size under way (0: none).
   std::condition_variable changed;
-  size_t wanted = 0;
+  std::vector<Request> wanted;
   size_t preparing = 0;
   bool worker = false;
 };
+
+// At most this many requests wait for the worker thread.
+constexpr size_t kWanted = 2;
 
 // A kept block of `size` bytes serves a request of `wanted`: it is large enough, and at most twice as
 // large.
@@ -72,14 +83,29 @@ void Touch(void* data, size_t size) {
   for (size_t at = 0; at < size; at += 4096) p[at] = 0;
 }
 
-// The kept block that serves a request of `size` best (the smallest), or spares.size().
-size_t BestSpare(Blocks& b, size_t size) {
+// The kept block that serves a request of `size` best, or spares.size(): only a zero one with
+// `zeroOnly`; of the others, first those known zero or not as `preferZero` asks (a request that will
+// write every byte leaves the zero blocks to those that need them), then the smallest.
+size_t BestSpare(Blocks& b, size_t size, bool zeroOnly, bool preferZero) {
   size_t best = b.spares.size();
+  auto rank = [&](size_t i) {
+    const bool zero = b.zero.count(b.spares[i]) != 0;
+    return std::make_pair(zero != preferZero, b.sizes[b.spares[i]]);
+  };
   for (size_t i = 0; i < b.spares.size(); ++i) {
-    const size_t s = b.sizes[b.spares[i]];
-    if (Serves(s, size) && (best == b.spares.size() || s < b.sizes[b.spares[best]])) best = i;
+    if (!Serves(b.sizes[b.spares[i]], size) || (zeroOnly && !b.zero.count(b.spares[i]))) continue;
+    if (best == b.spares.size() || rank(i) < rank(best)) best = i;
   }
   return best;
+}
+
+// Forgets the requests waiting for the worker that `drop` picks.
+template <typename F>
+void DropWanted(Blocks& b, F&& drop) {
+  std::vector<Request> left;
+  for (const Request& r : b.wanted)
+    if (!drop(r)) left.push_back(r);
+  b.wanted.swap(left);
 }
 
 // Blocks let go under the lock, with their sizes, for the caller to free once unlocked.
@@ -93,6 +119,7 @@ void Free(const Stale& stale) {
 void Drop(Blocks& b, void* block, Stale& stale) {
   stale.emplace_back(block, b.sizes[block]);
   b.sizes.erase(block);
+  b.zero.erase(block);
 }
 
 // Keeps the block; the oldest beyond the limits go into `stale`.
@@ -112,10 +139,11 @@ void Worker() {
   Blocks& b = State();
   std::unique_lock<std::mutex> hold(b.lock);
   for (;;) {
-    b.changed.wait(hold, [&b] { return b.wanted != 0; });
-    const size_t size = b.wanted;
-    b.wanted = 0;
-    if (BestSpare(b, size) < b.spares.size()) continue;
+    b.changed.wait(hold, [&b] { return !b.wanted.empty(); });
+    const Request r = b.wanted.front();
+    b.wanted.erase(b.wanted.begin());
+    const size_t size = r.size;
+    if (BestSpare(b, size, r.zeroed, r.zeroed) < b.spares.size()) continue;
     b.preparing = size;
     hold.unlock();
     void* data = FreshPages(size);
@@ -125,6 +153,8 @@ void Worker() {
     b.preparing = 0;
     if (data) {
       b.sizes[data] = size;
+      // Fresh pages come cleared, and touching them wrote zero.
+      b.zero.insert(data);
       Keep(b, data, stale);
     }
     b.changed.notify_all();
@@ -138,17 +168,20 @@ void Worker() {
 
 }  // namespace
 
-void* Take(size_t bytes) {
+void* Take(size_t bytes, bool* zeroed) {
   const size_t size = (bytes + kPage - 1) / kPage * kPage;
+  if (zeroed) *zeroed = false;
   Blocks& b = State();
   {
     std::unique_lock<std::mutex> hold(b.lock);
     for (;;) {
-      const size_t best = BestSpare(b, size);
+      const size_t best = BestSpare(b, size, false, zeroed != nullptr);
       if (best < b.spares.size()) {
         void* block = b.spares[best];
         b.spares.erase(b.spares.begin() + std::ptrdiff_t(best));
         b.spareBytes -= b.sizes[block];
+        const bool zero = b.zero.erase(block) != 0;
+        if (zeroed) *zeroed = zero;
         return block;
       }
       // A block that serves is under way: it is ready sooner than a fresh one.
@@ -156,7 +189,7 @@ void* Take(size_t bytes) {
       b.changed.wait(hold);
     }
     // One asked for but not begun would only be made beside this one.
-    if (b.wanted != 0 && Serves(b.wanted, size)) b.wanted = 0;
+    DropWanted(b, [&](const Request& r) { return Serves(r.size, size); });
   }
   void* data = FreshPages(size);
   if (!data) {
@@ -174,6 +207,7 @@ void* Take(size_t bytes) {
   }
   const std::lock_guard<std::mutex> hold(b.lock);
   b.sizes[data] = size;
+  if (zeroed) *zeroed = true;  // fresh pages come cleared
   return data;
 }
 
@@ -188,11 +222,13 @@ void Give(void* block) {
   Free(stale);
 }
 
-void Prepare(size_t bytes) {
+void Prepare(size_t bytes, bool zeroed) {
   const size_t size = (bytes + kPage - 1) / kPage * kPage;
   Blocks& b = State();
   const std::lock_guard<std::mutex> hold(b.lock);
-  if (BestSpare(b, size) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, size))) return;
+  if (BestSpare(b, size, zeroed, zeroed) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, size))) return;
+  for (const Request& r : b.wanted)
+    if (Serves(r.size, size)) return;
   if (!b.worker) {
     try {
       std::thread(Worker).detach();
@@ -201,22 +237,25 @@ void Prepare(size_t bytes) {
     }
     b.worker = true;
   }
-  b.wanted = size;
+  b.wanted.push_back(Request{size, zeroed});
+  if (b.wanted.size() > kWanted) b.wanted.erase(b.wanted.begin());
   b.changed.notify_all();
 }
 
-void KeepFor(size_t bytes) {
+void KeepFor(size_t bytes, size_t alsoBytes) {
   const size_t size = (bytes + kPage - 1) / kPage * kPage;
+  const size_t also = (alsoBytes + kPage - 1) / kPage * kPage;
+  const auto serves = [&](size_t s) { return Serves(s, size) || (also != 0 && Serves(s, also)); };
   Blocks& b = State();
   Stale stale;
   {
     std::unique_lock<std::mutex> hold(b.lock);
     // A block asked for or under way for another size is not wanted any more.
-    if (b.wanted != 0 && !Serves(b.wanted, size)) b.wanted = 0;
-    b.changed.wait(hold, [&] { return b.preparing == 0 || Serves(b.preparing, size); });
+    DropWanted(b, [&](const Request& r) { return !serves(r.size); });
+    b.changed.wait(hold, [&] { return b.preparing == 0 || serves(b.preparing); });
     std::vector<void*> kept;
     for (void* s : b.spares) {
-      if (Serves(b.sizes[s], size)) {
+      if (serves(b.sizes[s])) {
         kept.push_back(s);
         continue;
       }

@@ -13,17 +13,22 @@ namespace Platform::LargeBlocks {
 // The size of the pages, and the alignment of every block.
 constexpr size_t kPage = size_t(2) << 20;
 
-// A block of at least `bytes`, its contents undefined; nullptr when the memory cannot be had.
-void* Take(size_t bytes);
+// A block of at least `bytes`, its contents undefined; nullptr when the memory cannot be had. With
+// `zeroed`, a kept block known to be all zero bytes is taken first, and *zeroed tells whether the block
+// is known to be so (fresh from the system, or made ready and not handed out since): the caller then
+// need not clear it.
+void* Take(size_t bytes, bool* zeroed = nullptr);
 // Gives back a block from Take (nullptr is ignored); the oldest kept blocks beyond the limits are freed.
 void Give(void* block);
 // Has a block of `bytes` made ready on a thread of its own (unless one is kept already), its pages
 // touched, and kept: the next Take of that size finds memory the system has already made, or waits for
-// the block under way, which is ready sooner than fresh memory would be.
-void Prepare(size_t bytes);
-// Frees the kept blocks that a request of `bytes` would not use (Take uses a kept block at least that
-// large and at most twice as large).
-void KeepFor(size_t bytes);
+// the block under way, which is ready sooner than fresh memory would be. With `zeroed`, only a kept
+// block known to be all zero stands in for it (a picture's new mask takes one and need not clear it).
+// At most two requests wait for the thread; a later one replaces the older.
+void Prepare(size_t bytes, bool zeroed = false);
+// Frees the kept blocks that requests of `bytes` or `alsoBytes` would not use (Take uses a kept block at
+// least that large and at most twice as large).
+void KeepFor(size_t bytes, size_t alsoBytes = 0);
 // The bytes of the blocks handed out and kept, and of those kept alone.
 size_t HeldBytes();
 size_t KeptBytes();

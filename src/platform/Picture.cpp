@@ -39,8 +39,9 @@ Registry& Blocks() {
 
 // Large blocks get memory in 2-megabyte pages, and the ones freed last are used again (LargeBlocks):
 // touching fresh memory page by page is what costs most when a whole picture is copied into a new one.
-std::shared_ptr<uchar> MakeBlock(size_t bytes, bool large) {
-  void* data = large ? LargeBlocks::Take(bytes) : std::malloc(std::max<size_t>(bytes, 1));
+std::shared_ptr<uchar> MakeBlock(size_t bytes, bool large, bool* zeroed) {
+  if (zeroed) *zeroed = false;
+  void* data = large ? LargeBlocks::Take(bytes, zeroed) : std::malloc(std::max<size_t>(bytes, 1));
   if (!data) return nullptr;
   const auto release = [large](uchar* p) {
     {
@@ -77,10 +78,14 @@ constexpr qint64 kLargePixels = 1 << 20;
 // The free memory of the heap that a new document leaves to the program.
 constexpr size_t kHeapKept = size_t(32) << 20;
 
-QImage AllocateOwn(int w, int h, QImage::Format format) {
-  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-  const qsizetype bpl = ((qsizetype(w) * depth + 31) / 32) * 4;
-  std::shared_ptr<uchar> block = MakeBlock(size_t(bpl) * size_t(h), qint64(w) * h >= kLargePixels);
+// The bytes of a row of an image of that width and format, as QImage lays it out.
+qsizetype RowBytes(int w, QImage::Format format) {
+  return ((qsizetype(w) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+}
+
+QImage AllocateOwn(int w, int h, QImage::Format format, bool* zeroed) {
+  const qsizetype bpl = RowBytes(w, format);
+  std::shared_ptr<uchar> block = MakeBlock(size_t(bpl) * size_t(h), qint64(w) * h >= kLargePixels, zeroed);
   if (!block) return QImage();
   auto* hold = new (std::nothrow) std::shared_ptr<uchar>(std::move(block));
   if (!hold) return QImage();
@@ -102,12 +107,16 @@ std::function<bool(qint64)>& Refusal() {
 }  // namespace
 
 void PreparePlane(int w, int h) {
-  if (qint64(w) * h >= kLargePixels) LargeBlocks::Prepare(size_t(w) * size_t(h) * 4);
+  if (qint64(w) * h < kLargePixels) return;
+  LargeBlocks::Prepare(size_t(w) * size_t(h) * 4);
+  // The new picture's mask, made fully opaque: all zero bytes.
+  LargeBlocks::Prepare(size_t(RowBytes(w, QImage::Format_Grayscale8)) * size_t(h), true);
 }
 
 void KeepMemoryFor(int w, int h) {
   const size_t plane = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
-  LargeBlocks::KeepFor(qint64(w) * h >= kLargePixels ? plane : 0);
+  const bool large = qint64(w) * h >= kLargePixels;
+  LargeBlocks::KeepFor(large ? plane : 0, large ? size_t(RowBytes(w, QImage::Format_Grayscale8)) * size_t(h) : 0);
   TiledPlane::KeepTileMemory(plane);
   // The heap's free memory goes back to the system too when there is much of it. A document's worth of
   // small blocks (the history's records of its tiles) stays for the next document: pages given back
@@ -120,11 +129,12 @@ void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse) { Refusal() 
 
 bool AllocationRefused(qint64 bytes) { return Refusal() && Refusal()(bytes); }
 
-QImage AllocateImage(int w, int h, QImage::Format format) {
+QImage AllocateImage(int w, int h, QImage::Format format, bool* zeroed) {
+  if (zeroed) *zeroed = false;
   if (!Picture::SizeAllowed(w, h))
     throw OutOfMemoryException(QStringLiteral("A picture of %1 x %2 pixels cannot be made").arg(w).arg(h));
   const qint64 bytes = (qint64(w) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4 * h;
-  QImage img = AllocationRefused(bytes) ? QImage() : AllocateOwn(w, h, format);
+  QImage img = AllocationRefused(bytes) ? QImage() : AllocateOwn(w, h, format, zeroed);
   if (img.isNull())
     throw OutOfMemoryException(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(w).arg(h));
   return img;
@@ -308,8 +318,9 @@ PicturePtr Picture::FromImage(const QImage& image, int depth) {
 PicturePtr Picture::Mask() {
   if (isMask_) return nullptr;
   if (!mask_) {
-    QImage m = AllocateImage(Width(), Height(), QImage::Format_Grayscale8);
-    m.fill(0);
+    bool zeroed = false;
+    QImage m = AllocateImage(Width(), Height(), QImage::Format_Grayscale8, &zeroed);
+    if (!zeroed) m.fill(0);
     mask_ = std::make_shared<Picture>(Private{}, std::move(m), 8, true);
     maskOpaqueAt_ = mask_->generation_;
   }

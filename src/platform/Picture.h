@@ -170,15 +170,18 @@ class Picture : public std::enable_shared_from_this<Picture> {
 };
 
 // Allocates an image of the given format, with the program's size check; throws OutOfMemoryException.
-QImage AllocateImage(int w, int h, QImage::Format format);
+// With `zeroed`, memory known to hold only zero bytes is taken where there is some, and *zeroed tells
+// whether the image's bytes are all zero.
+QImage AllocateImage(int w, int h, QImage::Format format, bool* zeroed = nullptr);
 
 // The memory kept for pictures to come follows the document on show, of w x h: called when a document
 // takes the place of another, it frees the kept blocks and tiles that pictures of that size do not use
-// (and the heap's free pages when they are many), and has a plane of that size made ready for the first
-// command.
+// (and the heap's free pages when they are many), and has a plane and a mask of that size made ready for
+// the first command.
 void KeepMemoryFor(int w, int h);
-// Has a plane of w x h made ready in the background for the next command that writes a whole new
-// picture, unless one is kept already (only for pictures large enough to take their own pages).
+// Has a plane of w x h, and a cleared mask of that size, made ready in the background for the next
+// command that writes a whole new picture, unless they are kept already (only for pictures large enough
+// to take their own pages).
 void PreparePlane(int w, int h);
 
 // Memory shortage on demand, for tests: while a refusal is set, every allocation of a picture, a large

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "platform/LargeBlocks.h"
+#include "platform/Picture.h"
+#include "support/Fixture.h"
 #include "support/TestMain.h"
 
 using namespace Platform;
@@ -52,6 +54,84 @@ class LargeBlocksTests : public QObject {
       LargeBlocks::KeepFor(0);
       QCOMPARE(LargeBlocks::HeldBytes(), held);
     }
+  }
+
+  // A block is known zero only while no one has had it: fresh or made ready, not one given back. A
+  // request that clears nothing leaves the zero blocks to those that want them.
+  void aBlockIsKnownZeroUntilItIsHandedOut() {
+    LargeBlocks::KeepFor(0);
+    const size_t held = LargeBlocks::HeldBytes();
+    bool zeroed = false;
+    auto* used = static_cast<unsigned char*>(LargeBlocks::Take(4 * MB, &zeroed));
+    QVERIFY(used);
+    QVERIFY(zeroed);
+    used[0] = 7;
+    used[4 * MB - 1] = 9;
+    LargeBlocks::Give(used);
+    QCOMPARE(LargeBlocks::Take(4 * MB, &zeroed), static_cast<void*>(used));
+    QVERIFY(!zeroed);
+    QCOMPARE(int(used[0]), 7);
+    LargeBlocks::Give(used);
+    // A cleared block asked for: the used one does not stand in for it, so one is made beside it (the
+    // wait is for the worker thread to finish it).
+    LargeBlocks::Prepare(4 * MB, true);
+    QTRY_COMPARE_WITH_TIMEOUT(LargeBlocks::KeptBytes(), 8 * MB, Fixture::kEventLimitMs);
+    QCOMPARE(LargeBlocks::Take(4 * MB), static_cast<void*>(used));
+    auto* clear = static_cast<unsigned char*>(LargeBlocks::Take(4 * MB, &zeroed));
+    QVERIFY(clear && clear != used);
+    QVERIFY(zeroed);
+    bool allZero = true;
+    for (size_t i = 0; i < 4 * MB; ++i) allZero &= clear[i] == 0;
+    QVERIFY(allZero);
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 8 * MB);
+    LargeBlocks::Give(used);
+    LargeBlocks::Give(clear);
+    LargeBlocks::KeepFor(0);
+    QCOMPARE(LargeBlocks::HeldBytes(), held);
+  }
+
+  // A large picture's new mask lets every pixel through, whether its memory was another mask's (which
+  // let none through) or was made ready for it.
+  void aNewMaskIsOpaqueWhateverItsMemoryHeld() {
+    LargeBlocks::KeepFor(0);
+    auto maskBytes = [](const PicturePtr& p) {
+      const QImage& m = std::as_const(*p->Mask()).Image();
+      int opaque = 0, other = 0;
+      for (int y = 0; y < m.height(); ++y)
+        for (int x = 0; x < m.width(); ++x) (m.constScanLine(y)[x] == 0 ? opaque : other)++;
+      return std::make_pair(opaque, other);
+    };
+    for (int round = 0; round < 2; ++round) {
+      {
+        PicturePtr before = Picture::CreateUnfilled(1030, 1020);
+        before->Mask()->Image().fill(255);
+        QCOMPARE(maskBytes(before), std::make_pair(0, 1030 * 1020));
+      }
+      // The second round has a cleared mask made ready too; the used one is kept beside it.
+      if (round == 1) PreparePlane(1030, 1020);
+      // The width the other way round, as a turn makes it.
+      PicturePtr after = Picture::CreateUnfilled(1020, 1030);
+      QCOMPARE(maskBytes(after), std::make_pair(1020 * 1030, 0));
+      QVERIFY(after->MaskOpaque());
+    }
+    LargeBlocks::KeepFor(0);
+  }
+
+  // KeepFor keeps the blocks of either size it is given.
+  void keepForKeepsBothSizes() {
+    LargeBlocks::KeepFor(0);
+    void* plane = LargeBlocks::Take(16 * MB);
+    void* mask = LargeBlocks::Take(4 * MB);
+    void* other = LargeBlocks::Take(40 * MB);
+    LargeBlocks::Give(plane);
+    LargeBlocks::Give(mask);
+    LargeBlocks::Give(other);
+    LargeBlocks::KeepFor(16 * MB, 4 * MB);
+    QCOMPARE(LargeBlocks::KeptBytes(), 20 * MB);
+    LargeBlocks::KeepFor(4 * MB);
+    QCOMPARE(LargeBlocks::KeptBytes(), 4 * MB);
+    LargeBlocks::KeepFor(0);
+    QCOMPARE(LargeBlocks::KeptBytes(), size_t(0));
   }
 };
 
