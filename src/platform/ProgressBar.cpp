@@ -7,12 +7,6 @@
 
 namespace Platform {
 
-namespace {
-// How far beyond the end of the filled part the style may draw what depends on where that end is (the
-// rounded end, its border and highlight, anti-aliased).
-constexpr int kEndMargin = 4;
-}  // namespace
-
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {}
 
 void ProgressBar::setMaximum(int maximum) {
@@ -51,8 +45,12 @@ QRect ProgressBar::ChangedStrip(int from, int to) const {
   const auto end = [&](int value) {
     return contents.left() + int(int64_t(value) * contents.width() / std::max(1, maximum_));
   };
-  const int left = end(std::min(from, to)) - kEndMargin;
-  const int right = end(std::max(from, to)) + kEndMargin;
+  // How far on each side of the end the style may draw what depends on where the end is: its rounding,
+  // border and highlight, anti-aliased. Fusion's reach 3 pixels; a style with round ends may reach as far
+  // as their radius, at most half the height.
+  const int margin = std::max(4, height() / 2);
+  const int left = end(std::min(from, to)) - margin;
+  const int right = end(std::max(from, to)) + margin;
   QRect strip(left, 0, right - left + 1, height());
   if (layoutDirection() == Qt::RightToLeft) strip.moveLeft(contents.left() + contents.right() - strip.right());
   return strip & rect();

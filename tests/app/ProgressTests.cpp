@@ -145,8 +145,9 @@ class ProgressTests : public FixtureTest {
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
   }
 
-  // Each step shows on screen within the check exactly as the whole bar drawn afresh at its value, and
-  // paints no more than a narrow strip of the bar: the twentieth the bar moves, and the ends on each side.
+  // Each step shows on screen within the check exactly as the whole bar painted afresh at its value, and
+  // paints no more than a narrow strip of the bar: at most twice the twentieth the bar moves, and up to
+  // half the bar's height on each side for the ends of the filled part.
   void eachStepShowsAsTheWholeBarPaintedAfresh_data() {
     QTest::addColumn<bool>("rightToLeft");
     QTest::newRow("left to right") << false;
@@ -171,17 +172,19 @@ class ProgressTests : public FixtureTest {
     QVERIFY(bar->isVisible());
     // A bar wide enough for a twentieth to be much narrower than the bar.
     QVERIFY2(bar->width() >= 300, qPrintable(QString::number(bar->width())));
-    QCOMPARE(Difference(BarOnScreen(), BarRepaintedWhole()), QString());
+    const QImage shownAtStart = BarOnScreen();
+    QCOMPARE(Difference(shownAtStart, BarRepaintedWhole()), QString());
     bar->installEventFilter(&paints);
     for (int step = 1; step <= 20; ++step) {
       paints.region = QRegion();
       for (int row = 0; row < 20; ++row) Progress_Check(500);
       QCOMPARE(bar->value(), step * 10000);
       const QRect painted = paints.region.boundingRect();
-      const QString difference = Difference(BarOnScreen(), BarRepaintedWhole());
+      const QImage shown = BarOnScreen();
+      const QString difference = Difference(shown, BarRepaintedWhole());
       QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
       QCOMPARE(painted.height(), bar->height());
-      QVERIFY2(painted.width() <= 2 * (bar->width() + 19) / 20 + 2 * 8,
+      QVERIFY2(painted.width() <= 2 * (bar->width() + 19) / 20 + bar->height(),
                qPrintable(QStringLiteral("step %1 painted %2 of %3 pixels").arg(step).arg(painted.width()).arg(bar->width())));
     }
     bar->removeEventFilter(&paints);
