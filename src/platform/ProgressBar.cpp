@@ -46,7 +46,7 @@ QRect ProgressBar::ChangedStrip(int from, int to) const {
     return contents.left() + int(int64_t(value) * contents.width() / std::max(1, maximum_));
   };
   // How far on each side of the end the style may draw what depends on where the end is: its rounding,
-  // border and highlight, anti-aliased. Fusion's reach 3 pixels; a style with round ends may reach as far
+  // border and highlight, anti-aliased. Fusion's ends reach 3 pixels; a style with round ends may reach as far
   // as their radius, at most half the height.
   const int margin = std::max(4, height() / 2);
   const int left = end(std::min(from, to)) - margin;

@@ -23,15 +23,14 @@ class ProgressBar : public QWidget {
   // Values are kept within 0 to the maximum. A change repaints the changed strip within this call.
   void setValue(int value);
 
-  // The part of the bar that shows a change of value between from and to: from the one end of the
-  // filled part to the other, widened by a few pixels on each side for the rounding or border of the
-  // filled part's end, the bar's full height, mirrored in a right-to-left layout.
-  QRect ChangedStrip(int from, int to) const;
-
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // The part of the bar that shows a change of value between from and to: from the one end of the
+  // filled part to the other, widened on each side for the rounding or border of the filled part's end,
+  // the bar's full height, mirrored in a right-to-left layout.
+  QRect ChangedStrip(int from, int to) const;
   void InitStyleOption(QStyleOptionProgressBar* option) const;
 
   int maximum_ = 100;
