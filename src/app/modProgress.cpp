@@ -39,12 +39,8 @@ void Progress_Check(int32_t done) {
   pb_val += done;
   if (pb_val < pb_nxt) return;
   winMAIN* w = winMAIN::instance();
-  // The bar repaints itself when its value moves it: without that, the one repaint below shows the
-  // step (each painting of the bar costs more than a row of a large picture).
-  w->pb_BARBER->setUpdatesEnabled(false);
+  // Shows the step at once, repainting only the part of the bar that changed.
   w->pb_BARBER->setValue(BarValue(pb_nxt));
-  w->pb_BARBER->setUpdatesEnabled(true);
-  w->pb_BARBER->repaint();
   pb_nxt += pb_int;
   Platform::Environment::Beep();
 }

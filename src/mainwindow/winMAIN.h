@@ -3,7 +3,6 @@
 // of scroll bars, the status bar with its sliders and progress bar, and the three timers. Its
 // implementation is split by topic (form, layout, view, scrolling, events, commit, tools, menus).
 #include <QMainWindow>
-#include <QProgressBar>
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "core/Points.h"
 #include "platform/Canvas.h"
 #include "platform/EdgeLocks.h"
+#include "platform/ProgressBar.h"
 #include "platform/Timer.h"
 
 class QGroupBox;
@@ -55,7 +55,7 @@ class winMAIN : public QMainWindow {
   Platform::Canvas* canvasARROW = nullptr;    // the arrow-head chooser in the status bar
   RoundSlider* Slider_Zoom = nullptr;         // positions 1 to 7: 25 % to 1600 %
   RoundSlider* Slider_Pencil = nullptr;       // the current tool's pen size, 1 to 10
-  QProgressBar* pb_BARBER = nullptr;
+  Platform::ProgressBar* pb_BARBER = nullptr;
   // canvasRULER(0) is the horizontal ruler, canvasRULER(1) the vertical one.
   Platform::Canvas* canvasRULER(int index) const { return canvasRULER_[index & 1]; }
   Platform::Canvas* canvasFiller = nullptr;   // the corner square where the rulers meet

@@ -158,12 +158,11 @@ void winMAIN::CreateControls(QWidget* central) {
   Slider_Pencil->On.Open = [this] { Slider_Pencil_Open(); };
   Slider_Pencil->On.valueChanged = [this](float v) { Slider_Pencil_valueChanged(v); };
 
-  pb_BARBER = new QProgressBar(statusbar);
+  pb_BARBER = new Platform::ProgressBar(statusbar);
   pb_BARBER->setObjectName(QStringLiteral("pb_BARBER"));
   pb_BARBER->setGeometry(QRect(QPoint(623, 580) - bar, QSize(100, 20)));
   pb_BARBER->setMaximum(100);
   pb_BARBER->setValue(0);
-  pb_BARBER->setTextVisible(false);
   pb_BARBER->hide();
   locks_.Lock(pb_BARBER, Lock::Left | Lock::Right | Lock::Bottom);
 

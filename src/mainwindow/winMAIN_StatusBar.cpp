@@ -1,7 +1,6 @@
 // The status bar: the picture's size, the tool, the pointer and the drag, the red message and the busy
 // words at the left; the zoom, the pen size and the arrow-head chooser at the right. Its paint also
 // places the controls that live in it and keeps the pen-size slider at the tool's size.
-#include <QProgressBar>
 #include <algorithm>
 
 #include "app/modOptions.h"

@@ -1,3 +1,7 @@
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <limits>
 
@@ -16,6 +20,41 @@
 
 using namespace modProgress;
 using Platform::Environment;
+
+namespace {
+
+QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+// The window's area under the bar as the screen shows it: the window's screen contents, read without
+// forcing a paint or running the events waiting.
+QImage BarOnScreen() {
+  winMAIN* w = winMAIN::instance();
+  const QImage window = QGuiApplication::primaryScreen()->grabWindow(w->winId()).toImage();
+  return Rgb(window.copy(QRect(w->pb_BARBER->mapTo(w, QPoint(0, 0)), w->pb_BARBER->size())));
+}
+
+// The same area once the whole bar is painted afresh at its value, as on screen (painted into the same
+// surface, so that anti-aliased edges agree to the bit).
+QImage BarRepaintedWhole() {
+  winMAIN::instance()->pb_BARBER->repaint();
+  return BarOnScreen();
+}
+
+// Empty when the two pictures agree; else the first pixel that differs.
+QString Difference(const QImage& shown, const QImage& want) {
+  if (shown.size() != want.size()) return QStringLiteral("sizes differ");
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      if (shown.pixel(x, y) != want.pixel(x, y))
+        return QStringLiteral("pixel (%1, %2) is %3, should be %4")
+            .arg(x)
+            .arg(y)
+            .arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
+            .arg(want.pixel(x, y), 8, 16, QLatin1Char('0'));
+  return {};
+}
+
+}  // namespace
 
 class ProgressTests : public FixtureTest {
   Q_OBJECT
@@ -64,6 +103,91 @@ class ProgressTests : public FixtureTest {
       QCOMPARE(paints.count - before, row % 20 == 0 ? 1 : 0);
     }
     w->pb_BARBER->removeEventFilter(&paints);
+    Progress_End();
+    w->Set_Paint_Cursor(false);
+  }
+
+  // The bar looks exactly as the toolkit's own progress bar without text, placed where it stands in the
+  // window: empty, after the first step, half way, one step before the end and full, in a narrow and a
+  // wide bar, filling from the left and, in a right-to-left layout, from the right.
+  void theBarLooksAsTheToolkitsOwn_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("rightToLeft");
+    for (const int width : {100, 610})
+      for (const int value : {0, 10000, 100000, 190000, 200000})
+        for (const bool rightToLeft : {false, true})
+          QTest::addRow("%d wide at %d%s", width, value, rightToLeft ? ", right to left" : "")
+              << width << value << rightToLeft;
+  }
+  void theBarLooksAsTheToolkitsOwn() {
+    QFETCH(int, width);
+    QFETCH(int, value);
+    QFETCH(bool, rightToLeft);
+    winMAIN* w = winMAIN::instance();
+    Platform::ProgressBar* bar = w->pb_BARBER;
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    const QRect place(bar->x(), bar->y(), width, bar->height());
+    bar->setLayoutDirection(direction);
+    bar->setGeometry(place);
+    bar->setMaximum(200000);
+    bar->setValue(value);
+    bar->show();
+    QProgressBar toolkits(w->statusbar);
+    toolkits.setLayoutDirection(direction);
+    toolkits.setGeometry(place);
+    toolkits.setRange(0, 200000);
+    toolkits.setValue(value);
+    toolkits.setTextVisible(false);
+    toolkits.show();
+    QCoreApplication::processEvents();
+    const QString difference = Difference(Rgb(bar->grab().toImage()), Rgb(toolkits.grab().toImage()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+  }
+
+  // Each step shows on screen within the check exactly as the whole bar painted afresh at its value, and
+  // paints no more than a narrow strip of the bar: at most twice the twentieth the bar moves, and up to
+  // half the bar's height on each side for the ends of the filled part.
+  void eachStepShowsAsTheWholeBarPaintedAfresh_data() {
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("left to right") << false;
+    QTest::newRow("right to left") << true;
+  }
+  void eachStepShowsAsTheWholeBarPaintedAfresh() {
+    QFETCH(bool, rightToLeft);
+    winMAIN* w = winMAIN::instance();
+    Platform::ProgressBar* bar = w->pb_BARBER;
+    bar->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    struct Paints : QObject {
+      QRegion region;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+      }
+    } paints;
+    // A window wide enough for the bar to take about 600 pixels, as in a window of a large screen.
+    w->resize(w->width() + 500, w->height());
+    Progress_Start(500, 400);
+    QCoreApplication::processEvents();
+    QVERIFY(bar->isVisible());
+    // A bar wide enough for a twentieth to be much narrower than the bar.
+    QVERIFY2(bar->width() >= 300, qPrintable(QString::number(bar->width())));
+    const QImage shownAtStart = BarOnScreen();
+    QCOMPARE(Difference(shownAtStart, BarRepaintedWhole()), QString());
+    bar->installEventFilter(&paints);
+    for (int step = 1; step <= 20; ++step) {
+      paints.region = QRegion();
+      for (int row = 0; row < 20; ++row) Progress_Check(500);
+      QCOMPARE(bar->value(), step * 10000);
+      const QRect painted = paints.region.boundingRect();
+      const QImage shown = BarOnScreen();
+      const QString difference = Difference(shown, BarRepaintedWhole());
+      QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+      QCOMPARE(painted.height(), bar->height());
+      QVERIFY2(painted.width() <= 2 * (bar->width() + 19) / 20 + bar->height(),
+               qPrintable(QStringLiteral("step %1 painted %2 of %3 pixels").arg(step).arg(painted.width()).arg(bar->width())));
+    }
+    bar->removeEventFilter(&paints);
     Progress_End();
     w->Set_Paint_Cursor(false);
   }

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLayout>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
 

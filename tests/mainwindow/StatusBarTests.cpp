@@ -2,7 +2,6 @@
 // with the progress bar, the separators, and the sliders and the arrow-head chooser that live in it.
 #include <QCheckBox>
 #include <QLabel>
-#include <QProgressBar>
 
 #include "SurroundingsDriving.h"
 #include "app/modOptions.h"
@@ -198,7 +197,7 @@ class StatusBarTests : public FixtureTest {
     QVERIFY(wait.x > message.x);
     QCOMPARE(wait.color, kRed);
     // The progress bar follows the words and ends 5 pixels before the limit of the left part.
-    QProgressBar* bar = Main()->pb_BARBER;
+    Platform::ProgressBar* bar = Main()->pb_BARBER;
     QVERIFY(bar->isVisibleTo(Main()));
     QVERIFY(bar->x() > wait.x + Text_Width(QStringLiteral("Please Wait")));
     QCOMPARE(bar->x() + bar->width(), Main()->canvasARROW->x() - 14 - 5);
