@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/Numbers.h"
+#include "platform/Parallel.h"
 #include "platform/RuntimeError.h"
 #include "platform/VectorCode.h"
 
@@ -90,12 +91,11 @@ inline void TurnBlock4(const QRgb* r, qsizetype ss, __m128i out[4]) {
   out[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
-// The whole cache lines of the turn, when every target row starts on one: bands of 16 source rows, from
-// the first band of the turn's order, as many as there are; returns the number of source rows done.
+// The whole cache lines of the turn, when every target row starts on one: bands b0 to b1 - 1 of 16 source
+// rows, counted in the turn's order. Each band writes target columns of its own.
 template <bool Clockwise>
-int QuarterTurnLines(const QRgb* sp, qsizetype ss, QRgb* dp, qsizetype ds, int w, int h, const Progress& progress) {
-  const int bands = h / 16;
-  for (int b = 0; b < bands; ++b) {
+void QuarterTurnLines(const QRgb* sp, qsizetype ss, QRgb* dp, qsizetype ds, int w, int h, int b0, int b1) {
+  for (int b = b0; b < b1; ++b) {
     // Target columns c0 to c0 + 15 of every target row: source rows h-1-c0 down to h-16-c0 (clockwise) or
     // c0 to c0 + 15.
     const int c0 = 16 * b;
@@ -120,13 +120,31 @@ int QuarterTurnLines(const QRgb* sp, qsizetype ss, QRgb* dp, qsizetype ds, int w
       QRgb* o = dp + (Clockwise ? qsizetype(i) : qsizetype(w - 1 - i)) * ds + c0;
       for (int c = 0; c < 16; ++c) o[c] = sp[qsizetype(Clockwise ? h - 1 - (c0 + c) : c0 + c) * ss + i];
     }
-    Report(progress, 16, w);
   }
-  // The written lines reach memory before anything else is written.
+  // The written lines reach memory before anything else is written (on every thread that wrote some).
   _mm_sfence();
-  return 16 * bands;
 }
 #endif
+
+// Reports the source rows of bands finished: `done` counts the bands so far, each `rows` high but the
+// rows of all of them together being `total`. One call of the progress per row, as many as the rows.
+class BandProgress {
+ public:
+  BandProgress(const Progress& progress, int rows, int total, int32_t unitsPerRow)
+      : progress_(progress), rows_(rows), total_(total), units_(unitsPerRow) {}
+  void operator()(int bands) {
+    done_ += bands;
+    const int rows = int(std::min<int64_t>(total_, int64_t(done_) * rows_));
+    Report(progress_, rows - reported_, units_);
+    reported_ = rows;
+  }
+
+ private:
+  const Progress& progress_;
+  int rows_, total_;
+  int32_t units_;
+  int done_ = 0, reported_ = 0;
+};
 
 template <bool Clockwise>
 void QuarterTurn(const ConstPlane& s, int w, int h, const Plane& d, const Progress& progress) {
@@ -135,13 +153,20 @@ void QuarterTurn(const ConstPlane& s, int w, int h, const Plane& d, const Progre
   const QRgb* const sp = s.px;
   QRgb* const dp = d.px;
   const qsizetype ss = s.stride, ds = d.stride;
+  // Bands of source rows are shared between threads: each band writes target columns of its own.
+  using Platform::Parallel::ForShares;
+  using Platform::Parallel::ThreadsFor;
   // Source rows [top, bottom) are left for the general way: those the whole lines did not take.
   int top = 0, bottom = h;
 #if defined(__SSE2__)
   if (reinterpret_cast<quintptr>(dp) % 64 == 0 && ds % 16 == 0) {
-    const int done = QuarterTurnLines<Clockwise>(sp, ss, dp, ds, w, h, progress);
-    if (Clockwise) bottom = h - done;
-    else top = done;
+    const int lines = h / 16;
+    ForShares(
+        lines, ThreadsFor(int64_t(w) * 16 * lines, lines), 1,
+        [&](int b0, int b1) { QuarterTurnLines<Clockwise>(sp, ss, dp, ds, w, h, b0, b1); },
+        BandProgress(progress, 16, 16 * lines, w));
+    if (Clockwise) bottom = h - 16 * lines;
+    else top = 16 * lines;
   }
 #endif
   auto put = [&](int i, int j, QRgb c) {
@@ -154,7 +179,7 @@ void QuarterTurn(const ConstPlane& s, int w, int h, const Plane& d, const Progre
   };
   const int span = bottom - top;
   const int bands = (span + B - 1) / B;
-  for (int b = 0; b < bands; ++b) {
+  auto band = [&](int b) {
     const int j0 = top + (Clockwise ? bands - 1 - b : b) * B, j1 = std::min(bottom, j0 + B);
     // Groups of four rows: clockwise from the band's bottom up, with the rows left over at its top;
     // otherwise from its top down, with the rows left over at its bottom.
@@ -186,8 +211,13 @@ void QuarterTurn(const ConstPlane& s, int w, int h, const Plane& d, const Progre
       else
         for (int j = g1; j < j1; ++j) singleRow(j, i0, i1);
     }
-    Report(progress, j1 - j0, w);
-  }
+  };
+  ForShares(
+      bands, ThreadsFor(int64_t(w) * span, bands), 1,
+      [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) band(b);
+      },
+      BandProgress(progress, B, span, w));
 }
 
 // Mirrors the pixels of one plane (any pixel size) inside the picture, in place.
@@ -335,12 +365,18 @@ void Turn180Into(const Picture& src0, Picture& dst, const Progress& progress) {
   Require32(dst, w, h);
   const ConstPlane s(src);
   const Plane d(dst);
-  for (int j = 0; j < h; ++j) {
-    const QRgb* __restrict sr = s.Row(j);
-    QRgb* __restrict dr = d.Row(h - 1 - j) + (w - 1);
-    for (int i = 0; i < w; ++i) dr[-i] = sr[i];
-    if (progress) progress(w);
-  }
+  // Rows shared between threads, each writing a target row of its own; about 64K pixels between two
+  // looks at the progress.
+  Platform::Parallel::ForShares(
+      h, Platform::Parallel::ThreadsFor(int64_t(w) * h, h), std::max(1, (1 << 16) / std::max(1, w)),
+      [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+          const QRgb* __restrict sr = s.Row(j);
+          QRgb* __restrict dr = d.Row(h - 1 - j) + (w - 1);
+          for (int i = 0; i < w; ++i) dr[-i] = sr[i];
+        }
+      },
+      [&](int rows) { Report(progress, rows, w); });
 }
 
 PicturePtr Turn(const Picture& src, int angle, const Progress& progress) {

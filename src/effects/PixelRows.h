@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/EffectFilters.h"
+#include "platform/Parallel.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeError.h"
 
@@ -72,17 +73,21 @@ void ForEachRow(Platform::Picture& pic, F&& f) {
   RewriteRows(img, before, f);
 }
 
-// Runs f(pixels, n) over every pixel of a filter that works on each pixel alone, row by row from top to
-// bottom, and rowDone() after each row: in place for a 32-bit picture; for a 24-bit picture through a
-// 32-bit copy of each row. While the undo history holds the picture's pixels, each row is copied from the
+// Runs f(pixels, n) over every pixel of a filter that works on each pixel alone, row by row, and rowDone()
+// for each row finished: in place for a 32-bit picture; for a 24-bit picture through a 32-bit copy of
+// each row, top to bottom. While the undo history holds the picture's pixels, each row is copied from the
 // pixels as they were in runs of kRun pixels, each worked on while it is in the nearest cache: about a
-// quarter less time than copying the whole row first.
+// quarter less time than copying the whole row first. A large 32-bit picture's rows are shared between
+// threads (see Platform::Parallel): f is then called on several threads at once, each time on pixels of
+// its own, while rowDone is called on the calling thread only, as many times as there are rows.
 template <typename F, typename R>
 void ForEachRun(Platform::Picture& pic, F&& f, R&& rowDone) {
   constexpr int kRun = 1024;
+  // Rows of about this many pixels are worked on between two looks at the progress.
+  constexpr int kChunkPixels = 1 << 16;
   QImage before;
   QImage& img = pic.ImageToRewrite(before);
-  if (img.format() != QImage::Format_RGB32 || before.isNull()) {
+  if (img.format() != QImage::Format_RGB32) {
     RewriteRows(img, before, [&](QRgb* row, int w, int) {
       f(row, w);
       rowDone();
@@ -90,16 +95,32 @@ void ForEachRun(Platform::Picture& pic, F&& f, R&& rowDone) {
     return;
   }
   const int w = img.width(), h = img.height();
-  for (int y = 0; y < h; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    const QRgb* from = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-    for (int x = 0; x < w; x += kRun) {
-      const int n = std::min(kRun, w - x);
-      std::memcpy(row + x, from + x, size_t(n) * 4);
-      f(row + x, n);
-    }
-    rowDone();
-  }
+  // The rows by address, taken once here: scanLine() on several threads at once would race on the
+  // image's own bookkeeping.
+  uchar* const bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  const uchar* const fromBits = before.isNull() ? nullptr : before.constBits();
+  const qsizetype fromStride = before.bytesPerLine();
+  Platform::Parallel::ForShares(
+      h, Platform::Parallel::ThreadsFor(int64_t(w) * h, h), std::max(1, kChunkPixels / std::max(1, w)),
+      [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+          if (!fromBits) {
+            f(row, w);
+            continue;
+          }
+          const QRgb* from = reinterpret_cast<const QRgb*>(fromBits + y * fromStride);
+          for (int x = 0; x < w; x += kRun) {
+            const int n = std::min(kRun, w - x);
+            std::memcpy(row + x, from + x, size_t(n) * 4);
+            f(row + x, n);
+          }
+        }
+      },
+      [&](int rows) {
+        for (int i = 0; i < rows; ++i) rowDone();
+      });
 }
 template <typename F>
 void ForEachRun(Platform::Picture& pic, F&& f) {

@@ -22,6 +22,7 @@
 #include "platform/Application.h"
 #include "platform/Environment.h"
 #include "platform/ImageConverter.h"
+#include "platform/Parallel.h"
 #include "platform/SpellCheck.h"
 #include "platform/Timer.h"
 
@@ -100,6 +101,8 @@ void Begin() {
   Platform::Timer::Hold(true);
   errorWindowExpected = false;
   Platform::Environment::ResetOverrides();
+  Platform::Parallel::SetMaxThreads(0);
+  Platform::Parallel::SetPixelsPerThread(0);
   Platform::SpellChecker::OverrideLanguages(std::nullopt);
   Platform::Environment::ResetBeepCount();
   Platform::ImageConverter::SetTimeoutRule(-1, -1);

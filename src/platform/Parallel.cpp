@@ -1,0 +1,176 @@
+#include "platform/Parallel.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Platform::Parallel {
+
+namespace {
+
+constexpr int kMostThreads = 4;
+constexpr int64_t kPixelsPerThread = int64_t(1) << 20;
+
+std::atomic<int> g_maxThreads{0};
+std::atomic<int64_t> g_pixelsPerThread{0};
+
+// The processors this process may run on (a machine may have more than it is given).
+int Processors() {
+  static const int n = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+  }();
+  return n;
+}
+
+// The end of the chunk that starts at `begin` in a share that ends at `end`.
+int ChunkEnd(int begin, int end, int chunk) { return end - begin > chunk ? begin + chunk : end; }
+
+// What the threads of one job share; everything but `stop` under the mutex.
+struct Job {
+  std::mutex m;
+  std::condition_variable changed;  // a chunk finished or a worker ended
+  int64_t finished = 0;             // items finished by every thread
+  int running = 0;                  // workers not yet ended
+  std::exception_ptr error;         // the first failure
+  std::atomic<bool> stop{false};    // a thread failed: the others take no further chunk
+
+  void Add(int items) {
+    {
+      std::lock_guard lock(m);
+      finished += items;
+    }
+    changed.notify_one();
+  }
+  void Fail() {
+    {
+      std::lock_guard lock(m);
+      if (!error) error = std::current_exception();
+    }
+    stop.store(true, std::memory_order_relaxed);
+  }
+};
+
+// Stops and joins the workers however the calling thread leaves the job.
+struct Workers {
+  Job& job;
+  std::vector<std::thread> threads;
+  ~Workers() {
+    job.stop.store(true, std::memory_order_relaxed);
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+};
+
+}  // namespace
+
+int MaxThreads() {
+  const int set = g_maxThreads.load(std::memory_order_relaxed);
+  return set > 0 ? set : std::min(Processors(), kMostThreads);
+}
+
+void SetMaxThreads(int n) { g_maxThreads.store(std::max(0, n), std::memory_order_relaxed); }
+
+int64_t PixelsPerThread() {
+  const int64_t set = g_pixelsPerThread.load(std::memory_order_relaxed);
+  return set > 0 ? set : kPixelsPerThread;
+}
+
+void SetPixelsPerThread(int64_t pixels) { g_pixelsPerThread.store(std::max<int64_t>(0, pixels), std::memory_order_relaxed); }
+
+int ThreadsFor(int64_t pixels, int items) {
+  const int64_t byPixels = std::max<int64_t>(1, pixels / PixelsPerThread());
+  return int(std::max<int64_t>(1, std::min<int64_t>({byPixels, MaxThreads(), items})));
+}
+
+void ForShares(int count, int threads, int chunk, const std::function<void(int, int)>& work,
+               const std::function<void(int)>& finished) {
+  if (count <= 0) return;
+  chunk = std::max(1, chunk);
+  threads = std::clamp(threads, 1, count);
+  if (threads == 1) {
+    for (int b = 0; b < count;) {
+      const int e = ChunkEnd(b, count, chunk);
+      work(b, e);
+      if (finished) finished(e - b);
+      b = e;
+    }
+    return;
+  }
+  auto share = [&](int t) { return int(int64_t(count) * t / threads); };
+  Job job;
+  Workers workers{job, {}};
+  workers.threads.reserve(size_t(threads - 1));
+  std::vector<int> own{0};  // the shares the calling thread does
+  for (int t = 1; t < threads; ++t) {
+    {
+      std::lock_guard lock(job.m);
+      ++job.running;
+    }
+    try {
+      workers.threads.emplace_back([&job, &work, b = share(t), e = share(t + 1), chunk] {
+        try {
+          for (int i = b; i < e && !job.stop.load(std::memory_order_relaxed);) {
+            const int j = ChunkEnd(i, e, chunk);
+            work(i, j);
+            job.Add(j - i);
+            i = j;
+          }
+        } catch (...) {
+          job.Fail();
+        }
+        {
+          std::lock_guard lock(job.m);
+          --job.running;
+        }
+        job.changed.notify_one();
+      });
+    } catch (...) {
+      // No thread: this share is done here.
+      std::lock_guard lock(job.m);
+      --job.running;
+      own.push_back(t);
+    }
+  }
+  int64_t reported = 0;
+  auto report = [&] {
+    int64_t now;
+    {
+      std::lock_guard lock(job.m);
+      now = job.finished;
+    }
+    if (now > reported && finished) finished(int(now - reported));
+    reported = std::max(reported, now);
+  };
+  for (int t : own) {
+    for (int i = share(t), e = share(t + 1); i < e && !job.stop.load(std::memory_order_relaxed);) {
+      const int j = ChunkEnd(i, e, chunk);
+      work(i, j);
+      job.Add(j - i);
+      report();
+      i = j;
+    }
+  }
+  // The workers' progress as it comes, until every worker has ended.
+  for (bool ended = false; !ended;) {
+    {
+      std::unique_lock lock(job.m);
+      job.changed.wait(lock, [&] { return job.finished != reported || job.running == 0; });
+      ended = job.running == 0;
+    }
+    if (!ended) report();
+  }
+  for (std::thread& t : workers.threads) t.join();
+  if (job.error) std::rethrow_exception(job.error);
+  report();
+}
+
+}  // namespace Platform::Parallel
