@@ -20,16 +20,17 @@ void Progress_Start(int64_t total) {
   if (total < kShowFrom) return;
   pb_flag = true;
   winMAIN* w = winMAIN::instance();
-  w->pb_BARBER->show();
-  w->Set_Paint_Cursor(true);
   g_shift = 0;
   while ((total >> g_shift) > std::numeric_limits<int>::max()) ++g_shift;
+  // The bar takes the new job before it shows: the status bar's repaint for the busy state then paints
+  // it once, empty, and nothing of it is left to paint at the first step.
   w->pb_BARBER->setMaximum(BarValue(total));
   w->pb_BARBER->setValue(0);
   pb_int = total / 20;
   pb_val = 0;
   pb_nxt = pb_int;
-  w->pb_BARBER->update();
+  w->pb_BARBER->show();
+  w->Set_Paint_Cursor(true);
 }
 
 void Progress_Start(int32_t width, int32_t height) { Progress_Start(int64_t(width) * int64_t(height)); }

@@ -276,18 +276,25 @@ void ReverseCopy(const T* s, T* d, int n) {
   else std::reverse_copy(s, s + n, d);
 }
 
-// The whole plane flipped from the pixels as they were (`from`, of the same size and format) into `to`.
+// The whole plane flipped from the pixels as they were (`from`, of the same size and format) into `to`;
+// a large plane's rows shared between threads, each writing target rows of its own.
 template <typename T>
 void FlipWholeFrom(const QImage& from, QImage& to, bool horizontal) {
   const int w = to.width(), h = to.height();
-  for (int y = 0; y < h; ++y) {
-    T* d = reinterpret_cast<T*>(to.scanLine(y));
-    if (horizontal) {
-      ReverseCopy(reinterpret_cast<const T*>(from.constScanLine(y)), d, w);
-    } else {
-      std::memcpy(d, from.constScanLine(h - 1 - y), size_t(w) * sizeof(T));
-    }
-  }
+  // The rows by address, taken here: scanLine() on several threads at once would race on the image's
+  // own bookkeeping.
+  uchar* const bits = to.bits();
+  const uchar* const fromBits = from.constBits();
+  const qsizetype stride = to.bytesPerLine(), fromStride = from.bytesPerLine();
+  Platform::Parallel::ForShares(
+      h, Platform::Parallel::ThreadsFor(int64_t(w) * h, h), h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+          T* d = reinterpret_cast<T*>(bits + y * stride);
+          if (horizontal) ReverseCopy(reinterpret_cast<const T*>(fromBits + y * fromStride), d, w);
+          else std::memcpy(d, fromBits + (h - 1 - y) * fromStride, size_t(w) * sizeof(T));
+        }
+      },
+      [](int) {});
 }
 
 struct Pixel3 {

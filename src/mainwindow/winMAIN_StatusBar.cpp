@@ -178,6 +178,8 @@ void winMAIN::statusbar_Paint(Platform::Graphics& g) {
         x = Put_Text(g, x, QStringLiteral("Please Wait"), true);
         const int32_t width = L - x - 5;
         pb_BARBER->setGeometry(x, pb_BARBER->y(), std::max(0, width), pb_BARBER->height());
+        // Where the bar stands the status bar shows its background alone.
+        pb_BARBER->SetBackground(QColor::fromRgb(Platform::ToQRgb(kBarBack)));
         pb_BARBER->show();
       }
     }

@@ -56,8 +56,16 @@ QRect ProgressBar::ChangedStrip(int from, int to) const {
   return strip & rect();
 }
 
+void ProgressBar::SetBackground(const QColor& colour) {
+  if (colour == background_) return;
+  background_ = colour;
+  setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+  update();
+}
+
 void ProgressBar::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
+  if (background_.isValid()) painter.fillRect(rect(), background_);
   QStyleOptionProgressBar option;
   InitStyleOption(&option);
   painter.drawControl(QStyle::CE_ProgressBar, option);

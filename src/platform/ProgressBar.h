@@ -3,6 +3,7 @@
 // toolkit's own progress bar without text. Unlike that one, a new value repaints at once only the strip
 // of the bar between the old and the new end of the filled part: a long job moves the bar many times,
 // and a wide bar drawn whole each time costs more than a good part of the job.
+#include <QColor>
 #include <QWidget>
 
 class QStyleOptionProgressBar;
@@ -23,6 +24,10 @@ class ProgressBar : public QWidget {
   // Values are kept within 0 to the maximum. A change repaints the changed strip within this call.
   void setValue(int value);
 
+  // The colour of what the bar stands on, where the parent shows nothing else: painted first, it makes
+  // the bar opaque, so that a step repaints the bar alone and not the parent beneath it as well.
+  void SetBackground(const QColor& colour);
+
  protected:
   void paintEvent(QPaintEvent*) override;
 
@@ -35,6 +40,7 @@ class ProgressBar : public QWidget {
 
   int maximum_ = 100;
   int value_ = 0;
+  QColor background_;
 };
 
 }  // namespace Platform

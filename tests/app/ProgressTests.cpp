@@ -192,6 +192,64 @@ class ProgressTests : public FixtureTest {
     w->Set_Paint_Cursor(false);
   }
 
+  // The start paints the empty bar with the busy state's status bar: the first step, straight after it
+  // with no events run between, still paints only its strip.
+  void theFirstStepAfterTheStartPaintsItsStripOnly() {
+    winMAIN* w = winMAIN::instance();
+    Platform::ProgressBar* bar = w->pb_BARBER;
+    struct Paints : QObject {
+      QRegion region;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+      }
+    } paints;
+    w->resize(w->width() + 500, w->height());
+    bar->installEventFilter(&paints);
+    Progress_Start(500, 400);
+    paints.region = QRegion();
+    for (int row = 0; row < 20; ++row) Progress_Check(500);
+    bar->removeEventFilter(&paints);
+    QCOMPARE(bar->value(), 10000);
+    QVERIFY2(bar->width() >= 300, qPrintable(QString::number(bar->width())));
+    QVERIFY2(paints.region.boundingRect().width() <= 2 * (bar->width() + 19) / 20 + bar->height(),
+             qPrintable(QString::number(paints.region.boundingRect().width())));
+    Progress_End();
+    w->Set_Paint_Cursor(false);
+  }
+
+  // In the status bar the bar paints what lies beneath it itself: on screen, at its start and half way,
+  // it shows what the toolkit's bar shows standing at the same place on the status bar.
+  void inTheStatusBarItShowsAsTheToolkitsBarOnIt() {
+    winMAIN* w = winMAIN::instance();
+    Platform::ProgressBar* bar = w->pb_BARBER;
+    Progress_Start(500, 400);
+    QCoreApplication::processEvents();
+    for (int half = 0; half < 2; ++half) {
+      if (half == 1)
+        for (int row = 0; row < 200; ++row) Progress_Check(500);
+      const QImage ours = BarOnScreen();
+      QProgressBar toolkits(w->statusbar);
+      toolkits.setGeometry(bar->geometry());
+      toolkits.setRange(0, bar->maximum());
+      toolkits.setValue(bar->value());
+      toolkits.setTextVisible(false);
+      // Out of the busy state for the comparison, the status bar's repaint leaves our bar hidden.
+      modMAIN::Barber_Pole = false;
+      bar->hide();
+      toolkits.show();
+      QCoreApplication::processEvents();
+      const QString difference = Difference(ours, BarOnScreen());
+      QVERIFY2(difference.isEmpty(), qPrintable(difference));
+      toolkits.hide();
+      modMAIN::Barber_Pole = true;
+      bar->show();
+      QCoreApplication::processEvents();
+    }
+    Progress_End();
+    w->Set_Paint_Cursor(false);
+  }
+
   void aSmallerJobShowsNothing() {
     winMAIN* w = winMAIN::instance();
     Progress_Start(499, 400);

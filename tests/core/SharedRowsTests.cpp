@@ -1,4 +1,4 @@
-// Sepia and the turns of a tall picture with its rows shared between one to four threads: every pixel as
+// Sepia, the flips and the turns of a tall picture with its rows shared between one to four threads: every pixel as
 // the operation defines it, and the progress reported as a single thread reports it, on the calling
 // thread only.
 #include <QTest>
@@ -9,6 +9,7 @@
 #include "core/ColorMaps.h"
 #include "core/EditingState.h"
 #include "core/PictureOps.h"
+#include "core/Geometry.h"
 #include "platform/Environment.h"
 #include "platform/Parallel.h"
 #include "support/Fixture.h"
@@ -139,6 +140,36 @@ class SharedRowsTests : public FixtureTest {
         const QRgb got = angle == 90 ? Word(*dst, h - 1 - j, i) : angle == 270 ? Word(*dst, j, w - 1 - i)
                                                                               : Word(*dst, w - 1 - i, h - 1 - j);
         if (got != Noise(i, j)) QFAIL(qPrintable(QStringLiteral("source pixel %1,%2").arg(i).arg(j)));
+      }
+  }
+
+  void flips_data() {
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("horizontal");
+    for (int threads = 1; threads <= 4; ++threads) {
+      QTest::addRow("%d threads, horizontal", threads) << threads << true;
+      QTest::addRow("%d threads, vertical", threads) << threads << false;
+    }
+  }
+  // The whole picture flipped as the menu flips it, from the pixels the undo history holds (after Reverse
+  // Colors, which hands its new picture to the history): horizontally dst(w-1-x, y) = src(x, y),
+  // vertically dst(x, h-1-y) = src(x, y), src being the reversed colours.
+  void flips() {
+    QFETCH(int, threads);
+    QFETCH(bool, horizontal);
+    const int w = 13, h = 61;
+    UseThreads(threads);
+    Fixture::NewDocument(w, h);
+    const Platform::PicturePtr pic = modMAIN::work_area;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pic->SetPixel(x, y, Noise(x, y) & 0xFFFFFFu);
+    MenuBar1::instance()->Item(QStringLiteral("menu_InvertColors"))->trigger();
+    modMAIN::image_Flip(horizontal);
+    QCOMPARE(modMAIN::work_area, pic);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb got = horizontal ? Word(*pic, w - 1 - x, y) : Word(*pic, x, h - 1 - y);
+        if (got != (Noise(x, y) ^ 0xFFFFFFu)) QFAIL(qPrintable(QStringLiteral("source pixel %1,%2").arg(x).arg(y)));
       }
   }
 };
