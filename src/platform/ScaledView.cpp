@@ -1,8 +1,12 @@
 #include "platform/ScaledView.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <utility>
+
+#include "platform/Parallel.h"
 
 namespace Platform {
 
@@ -51,24 +55,43 @@ QRect ScaledView::OnCanvas(const QRect& area) const {
 void ScaledView::Render(const Picture& pic, const QRect& wanted) {
   const QRect area = wanted.intersected(covered_);
   if (area.isEmpty() || part_.isEmpty()) return;
-  {
-    QPainter p(&view_);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(area, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRect(area);
-    // The same drawing as the picture's own, limited to the area: each canvas pixel takes the picture
-    // pixel it would take anyway.
-    p.drawImage(target_, pic.Image(), QRectF(part_));
-  }
-  if (!key_.transparent) return;
-  // White shows what lies beneath. A pixel of the view is a copy of one of the picture's, so turning
-  // white transparent here gives what turning it transparent in the picture first gives.
-  for (int yy = area.top(); yy <= area.bottom(); ++yy) {
-    QRgb* row = reinterpret_cast<QRgb*>(view_.scanLine(yy));
-    for (int xx = area.left(); xx <= area.right(); ++xx)
-      if (row[xx] == 0xFFFFFFFFu) row[xx] = 0;
-  }
+  // Taken here, on the calling thread: the picture's plane, and the view's rows by address (scanLine()
+  // on several threads at once would race on the image's own bookkeeping).
+  const QImage& source = pic.Image();
+  uchar* const bits = view_.bits();
+  const qsizetype stride = view_.bytesPerLine();
+  // Bands of the area's rows shared between threads, each drawn by a painter of its own into an image
+  // over the band's rows of the view (a view pixel scaled costs about four of a filter's pixels).
+  const int rows = area.height();
+  Parallel::ForShares(
+      rows, Parallel::ThreadsFor(int64_t(area.width()) * rows * 4, rows), rows,
+      [&](int r0, int r1) {
+        const int y0 = area.top() + r0, y1 = area.top() + r1;
+        QImage band(bits + y0 * stride, view_.width(), y1 - y0, stride, view_.format());
+        const QRect part(area.left(), y0, area.width(), y1 - y0);
+        {
+          QPainter p(&band);
+          // The band's painter in the view's coordinates: every canvas pixel takes the picture pixel it
+          // takes when the whole view is drawn at once.
+          p.translate(0, -y0);
+          p.setCompositionMode(QPainter::CompositionMode_Source);
+          p.fillRect(part, Qt::transparent);
+          p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+          p.setClipRect(part);
+          // The same drawing as the picture's own, limited to the area: each canvas pixel takes the
+          // picture pixel it would take anyway.
+          p.drawImage(target_, source, QRectF(part_));
+        }
+        if (!key_.transparent) return;
+        // White shows what lies beneath. A pixel of the view is a copy of one of the picture's, so
+        // turning white transparent here gives what turning it transparent in the picture first gives.
+        for (int yy = y0; yy < y1; ++yy) {
+          QRgb* row = reinterpret_cast<QRgb*>(bits + yy * stride);
+          for (int xx = area.left(); xx <= area.right(); ++xx)
+            if (row[xx] == 0xFFFFFFFFu) row[xx] = 0;
+        }
+      },
+      [](int) {});
 }
 
 }  // namespace Platform

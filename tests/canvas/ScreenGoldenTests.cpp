@@ -7,6 +7,7 @@
 #include "CanvasDriver.h"
 #include "mainwindow/MenuDriving.h"
 #include "core/UndoHistory.h"
+#include "platform/Parallel.h"
 #include "support/Golden.h"
 #include "support/TestMain.h"
 
@@ -55,15 +56,27 @@ class ScreenGoldenTests : public FixtureTest {
     QTest::addColumn<float>("zoom");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("25") << 0.25f << 1280 << 800;
-    QTest::newRow("100") << 1.0f << 320 << 200;
-    QTest::newRow("400") << 4.0f << 120 << 80;
+    // The view drawn on one thread, as a small canvas is, and in bands shared between three threads.
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("golden");
+    for (const int threads : {0, 3}) {
+      const char* shared = threads ? ", three threads" : "";
+      QTest::addRow("25%s", shared) << 0.25f << 1280 << 800 << threads << QStringLiteral("25");
+      QTest::addRow("100%s", shared) << 1.0f << 320 << 200 << threads << QStringLiteral("100");
+      QTest::addRow("400%s", shared) << 4.0f << 120 << 80 << threads << QStringLiteral("400");
+    }
   }
   void screen() {
     QFETCH(float, zoom);
     QFETCH(int, width);
     QFETCH(int, height);
-    zoomName = QString::fromLatin1(QTest::currentDataTag());
+    QFETCH(int, threads);
+    QFETCH(QString, golden);
+    zoomName = golden;
+    if (threads) {
+      Platform::Parallel::SetMaxThreads(threads);
+      Platform::Parallel::SetPixelsPerThread(1);
+    }
     problems.clear();
     Start(width, height, TOOL_RECT);
     Paint_Stripes(work_area);
