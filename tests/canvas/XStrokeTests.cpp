@@ -64,7 +64,9 @@ class XStrokeTests : public FixtureTest {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(pic_Stack.size(), size_t(2));
+    // On a busy machine the toolkit's reader thread may hand over the events later than the round trip:
+    // the release's undo step is what the wait is for.
+    QTRY_COMPARE_WITH_TIMEOUT(pic_Stack.size(), size_t(2), Fixture::kEventLimitMs);
     int count = 0;
     const QRect drawn = Bounds_Not(work_area, 0xFFFFFF, &count);
     QCOMPARE(drawn, QRect(QPoint(5, 3), QPoint(11, 9)));
