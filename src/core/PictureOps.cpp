@@ -91,6 +91,63 @@ inline void TurnBlock4(const QRgb* r, qsizetype ss, __m128i out[4]) {
   out[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
+#if defined(__x86_64__)
+// The 8 x 8 block of source rows r0..r7 (eight pixels each) turned: out[k] is source column k, r0's pixel
+// first.
+__attribute__((target("avx2"))) inline void TurnBlock8(const __m256i r[8], __m256i out[8]) {
+  const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+  // Per half of 128 bits: u0 holds columns 0 (low half) and 4 (high half) of rows 0-3, u4 of rows 4-7.
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  out[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+  out[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+  out[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+  out[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+  out[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+  out[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+  out[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+  out[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+// The band's whole lines for source columns in groups of eight, from two 8 x 8 blocks each (half the
+// shuffles of the 4 x 4 blocks per pixel); returns the first source column left.
+template <bool Clockwise>
+__attribute__((target("avx2"))) int QuarterTurnLinesAvx2(const QRgb* sp, qsizetype ss, QRgb* dp, qsizetype ds, int w,
+                                                         int h, int c0) {
+  int i = 0;
+  for (; i + 8 <= w; i += 8) {
+    __m256i line[2][8];  // [half of the line][target row]
+    for (int half = 0; half < 2; ++half) {
+      // Target column c0 + 8 half + m takes source row h-1-(c0+8 half+m) clockwise, else c0 + 8 half + m.
+      __m256i r[8];
+      for (int m = 0; m < 8; ++m) {
+        const int c = c0 + 8 * half + m;
+        const int j = Clockwise ? h - 1 - c : c;
+        r[m] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + qsizetype(j) * ss + i));
+      }
+      TurnBlock8(r, line[half]);
+    }
+    for (int k = 0; k < 8; ++k) {
+      const qsizetype row = Clockwise ? i + k : w - 1 - (i + k);
+      __m256i* o = reinterpret_cast<__m256i*>(dp + row * ds + c0);
+      _mm256_stream_si256(o, line[0][k]);
+      _mm256_stream_si256(o + 1, line[1][k]);
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
 // The whole cache lines of the turn, when every target row starts on one: bands b0 to b1 - 1 of 16 source
 // rows, counted in the turn's order. Each band writes target columns of its own.
 template <bool Clockwise>
@@ -100,6 +157,9 @@ void QuarterTurnLines(const QRgb* sp, qsizetype ss, QRgb* dp, qsizetype ds, int 
     // c0 to c0 + 15.
     const int c0 = 16 * b;
     int i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) i = QuarterTurnLinesAvx2<Clockwise>(sp, ss, dp, ds, w, h, c0);
+#endif
     for (; i + 4 <= w; i += 4) {
       __m128i line[4][4];  // [target row][quarter of its line]
       for (int q = 0; q < 4; ++q) {

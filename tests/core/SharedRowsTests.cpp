@@ -114,8 +114,10 @@ class SharedRowsTests : public FixtureTest {
       for (int angle : {90, 270, 180}) {
         // Bands of 128 rows with rows left over, groups of four columns with one left over.
         QTest::addRow("%d threads, %d, 9 x 517", threads, angle) << threads << angle << 9 << 517;
-        // Turned rows of whole cache lines: bands of 16 rows.
+        // Turned rows of whole cache lines: bands of 16 rows, columns in groups of eight, of four and
+        // one by one.
         QTest::addRow("%d threads, %d, 9 x 112", threads, angle) << threads << angle << 9 << 112;
+        QTest::addRow("%d threads, %d, 13 x 112", threads, angle) << threads << angle << 13 << 112;
       }
   }
   void turns() {
