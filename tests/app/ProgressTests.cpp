@@ -25,6 +25,15 @@ namespace {
 
 QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
+// Collects the region that the widgets it filters paint.
+struct PaintedRegion : QObject {
+  QRegion region;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
 // The window's area under the bar as the screen shows it: the window's screen contents, read without
 // forcing a paint or running the events waiting.
 QImage BarOnScreen() {
@@ -158,13 +167,7 @@ class ProgressTests : public FixtureTest {
     winMAIN* w = winMAIN::instance();
     Platform::ProgressBar* bar = w->pb_BARBER;
     bar->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    struct Paints : QObject {
-      QRegion region;
-      bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-        return false;
-      }
-    } paints;
+    PaintedRegion paints;
     // A window wide enough for the bar to take about 600 pixels, as in a window of a large screen.
     w->resize(w->width() + 500, w->height());
     Progress_Start(500, 400);
@@ -197,13 +200,7 @@ class ProgressTests : public FixtureTest {
   void theFirstStepAfterTheStartPaintsItsStripOnly() {
     winMAIN* w = winMAIN::instance();
     Platform::ProgressBar* bar = w->pb_BARBER;
-    struct Paints : QObject {
-      QRegion region;
-      bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-        return false;
-      }
-    } paints;
+    PaintedRegion paints;
     w->resize(w->width() + 500, w->height());
     bar->installEventFilter(&paints);
     Progress_Start(500, 400);
