@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Picture.h"
@@ -161,6 +162,18 @@ inline double MemcpyMs() {
     best = std::min(best, Milliseconds(std::chrono::steady_clock::now() - t0));
   }
   return best;
+}
+
+// The counters of steps timed one by one over rounds: counter k is step k's mean time as a multiple of a
+// memcpy of the picture, "worst" the largest of them.
+inline void StepCounters(benchmark::State& state, const std::vector<double>& sums, int rounds, double memcpyMs) {
+  double worst = 0;
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const double x = sums[i] / std::max(1, rounds) / memcpyMs;
+    state.counters[std::to_string(i + 1)] = x;
+    worst = std::max(worst, x);
+  }
+  state.counters["worst"] = worst;
 }
 
 }  // namespace BenchPictures

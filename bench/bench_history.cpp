@@ -161,13 +161,7 @@ void BM_CommitWholeEditsAfterOpening(benchmark::State& state) {
     state.ResumeTiming();
     ++rounds;
   }
-  double worst = 0;
-  for (int i = 0; i < 12; ++i) {
-    const double x = sums[size_t(i)] / rounds / memcpyMs;
-    state.counters[std::to_string(i + 1)] = x;
-    worst = std::max(worst, x);
-  }
-  state.counters["worst"] = worst;
+  StepCounters(state, sums, rounds, memcpyMs);
 }
 
 // Undo and Redo: the working picture rebuilt from a state kept as tiles, by turns the state before a

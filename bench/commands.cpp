@@ -138,13 +138,7 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
     }
     ++rounds;
   }
-  double worst = 0;
-  for (int i = 0; i < 12; ++i) {
-    const double x = sums[size_t(i)] / rounds / memcpyMs;
-    state.counters[std::to_string(i + 1)] = x;
-    worst = std::max(worst, x);
-  }
-  state.counters["worst"] = worst;
+  StepCounters(state, sums, rounds, memcpyMs);
   state.counters["memcpy ms"] = memcpyMs;
 }
 
