@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,12 +20,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,11 +30,13 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/SpellCheck.h"
 #include "platform/StyledText.h"
+#include "support/Bounded.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 #include "text/winTEXT.h"
 
 using namespace modMAIN;
+using Fixture::Bounded;
 using Platform::SpellChecker;
 
 namespace {
@@ -240,54 +237,6 @@ class Pipe_Writer {
   std::thread thread_;
 };
 
-// The resident memory of a process, in bytes.
-qint64 Resident(pid_t process) {
-  QFile statm(QStringLiteral("/proc/%1/statm").arg(process));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
-
-// Runs the step in a process of its own and gives what it returned; nothing when it was stopped: once it
-// has used ten seconds of processor time (the system stops it then) or grown by more than 512 MB, or
-// once it has waited without end (on a pipe, say) for the test's limit for events. A spell checker that
-// reads a device or waits on a pipe fails the test this way instead of holding it forever; a busy
-// machine, which only delays the process, does not.
-std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
-  int out[2];
-  if (::pipe(out) != 0) return std::nullopt;
-  // The process starts with this one's memory.
-  const qint64 start = Resident(::getpid());
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(out[0]);
-    const rlimit cpu{10, 11};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    const QByteArray result = step();
-    [[maybe_unused]] const ssize_t n = ::write(out[1], result.constData(), size_t(result.size()));
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  QByteArray result;
-  bool ended = false;
-  QElapsedTimer waited;  // only the limit for an end that never comes
-  waited.start();
-  while (!ended && waited.elapsed() < Fixture::kEventLimitMs && Resident(child) < start + 512LL * 1024 * 1024) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) > 0) {
-      char buffer[64];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n > 0) result.append(buffer, n);
-      else ended = true;
-    }
-  }
-  if (!ended) ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(out[0]);
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return result;
-}
 }  // namespace
 
 class SpellCheckTests : public FixtureTest {
