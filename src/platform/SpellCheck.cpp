@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,18 +30,34 @@ std::optional<QStringList>& Languages_Override() {
   return languages;
 }
 
-// The largest personal word list that is read: far more words than anyone learns, read in a moment.
+// The largest personal word list, and the largest file of the spell checker's own settings, that is
+// read: far more words than anyone learns, read in a moment.
 constexpr qint64 kMaxWordListBytes = 1024 * 1024;
+// The largest file of a dictionary the user installed (its words or its affixes) that is used: the
+// largest dictionaries there are hold about a dozen megabytes.
+constexpr qint64 kMaxDictionaryBytes = 16 * 1024 * 1024;
 
-// The user's folder of the spell checker: the dictionaries the user installed, in a folder for each
-// kind of dictionary, and the personal word lists, "<language>.dic" for the words learnt and
-// "<language>.exc" for the words excluded.
+// The user's folder of the spell checker: its settings ("enchant.ordering", which kind of dictionary
+// serves which language), the dictionaries the user installed, in a folder for each kind of
+// dictionary, and the personal word lists, "<language>.dic" for the words learnt and "<language>.exc"
+// for the words excluded.
 QString User_Folder() {
   const QString own = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
   if (!own.isEmpty()) return own;
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
   return config + QStringLiteral("/enchant");
+}
+
+// Where the spell checker's own folder is made: the temporary folder, unless its name holds what the
+// settings of one kind of dictionary (Aspell's, through ASPELL_CONF) cannot carry.
+QString Own_Folder_Template() {
+  QString base = QDir::tempPath();
+  const bool plain = std::none_of(base.cbegin(), base.cend(), [](QChar c) {
+    return c.unicode() < 32 || c == QLatin1Char(';') || c == QLatin1Char('\\') || c == QLatin1Char('#');
+  });
+  if (!plain || base.trimmed() != base) base = QStringLiteral("/tmp");
+  return base + QStringLiteral("/pixmura-spelling-XXXXXX");
 }
 
 // An environment variable set while this lives, and put back as it was afterwards.
@@ -63,13 +80,27 @@ class Environment_Set {
   QByteArray old_;
 };
 
-// Copies a personal word list when it is a regular file (or a link to one) within the bound; anything
-// else is left alone and unopened, and the spell checker goes without it.
-void Copy_Word_List(const QString& from, const QString& to) {
-  QByteArray words;
-  if (!ReadRegularFile(from, kMaxWordListBytes, words).isEmpty()) return;
+// Copies a file of the user's set-up when it is a regular file (or a link to one) within the bound;
+// anything else is left alone and unopened, and the spell checker goes without it.
+bool Copy_Setup_File(const QString& from, const QString& to, qint64 maxBytes) {
+  QByteArray bytes;
+  if (!ReadRegularFile(from, maxBytes, bytes).isEmpty()) return false;
   QFile copy(to);
-  if (copy.open(QIODevice::WriteOnly)) copy.write(words);
+  if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.flush()) return true;
+  copy.remove();
+  return false;
+}
+
+// Copies one of the user's Hunspell dictionaries, "<name>.dic" (its words) and "<name>.aff" (its
+// affixes), when both may be read; otherwise neither is there, and Enchant looks for the language's
+// dictionary among the system's.
+void Copy_Dictionary(const QString& from, const QString& to) {
+  if (!QFileInfo::exists(from + QStringLiteral(".dic"))) return;
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  if (Copy_Setup_File(from + QStringLiteral(".dic"), to + QStringLiteral(".dic"), kMaxDictionaryBytes) &&
+      Copy_Setup_File(from + QStringLiteral(".aff"), to + QStringLiteral(".aff"), kMaxDictionaryBytes))
+    return;
+  QFile::remove(to + QStringLiteral(".dic"));
 }
 
 // Adds the word as a line of the personal word list, when that is a regular file (through links) or
@@ -99,12 +130,16 @@ void Append_To_Word_List(const QString& path, const QByteArray& word) {
 
 // ---- The dictionary ----
 
-// Enchant reads the personal word lists of its user folder itself, however large, whatever they are (a
-// pipe that never ends, a device), and writes learnt words through any link. So it is given a folder of
-// its own for the dictionary's whole life: the user's dictionary folders are linked into it, and the
-// personal word lists copied into it only when they may be read. Learnt words go into both lists.
+// Enchant and the spell checkers under it read their files in the user's folders themselves, however
+// large, whatever they are (a pipe that never ends, a device), and write learnt words through any link:
+// its settings, the dictionaries the user installed, the personal word lists, and Aspell's settings in
+// the home folder. So they are given a folder of the program's own for the dictionary's whole life,
+// made before Enchant starts, which they take for both the user's folder and the home folder. Into it
+// are copied, each only when it may be read: the settings, the user's Hunspell dictionaries of the
+// languages tried, and their personal word lists. Aspell's own settings and lists are left out, as its
+// settings may name any other file. Learnt words go into both word lists.
 struct SpellChecker::Dictionary {
-  QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/pixmura-spelling-XXXXXX")};
+  QTemporaryDir folder{Own_Folder_Template()};
   EnchantBroker* broker = nullptr;
   EnchantDict* dict = nullptr;
   QString language;
@@ -113,18 +148,28 @@ struct SpellChecker::Dictionary {
 
   Dictionary() {
     if (!folder.isValid()) return;
+    const QString user = User_Folder();
+    const QStringList languages = SpellChecker::Languages();
+    Copy_Setup_File(user + QStringLiteral("/enchant.ordering"), folder.filePath(QStringLiteral("enchant.ordering")),
+                    kMaxWordListBytes);
+    // Hunspell looks for the dictionary of "de_AT" under that name, then under the language's, "de".
+    QStringList names;
+    for (const QString& tag : languages)
+      for (const QString& name : {tag, tag.section(QLatin1Char('_'), 0, 0)})
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    for (const QString& name : names)
+      Copy_Dictionary(user + QStringLiteral("/hunspell/") + name, folder.filePath(QStringLiteral("hunspell/") + name));
+
+    const Environment_Set own("ENCHANT_CONFIG_DIR", folder.path());
+    const Environment_Set aspell("ASPELL_CONF", QStringLiteral("home-dir ") + folder.path());
     broker = enchant_broker_init();
     if (!broker) return;
-    const QString user = User_Folder();
-    for (const QString& kind : QDir(user).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      if (!kind.endsWith(QLatin1String(".dic")) && !kind.endsWith(QLatin1String(".exc")))
-        QFile::link(user + QLatin1Char('/') + kind, folder.filePath(kind));
-    const Environment_Set own("ENCHANT_CONFIG_DIR", folder.path());
-    for (const QString& tag : SpellChecker::Languages()) {
+    for (const QString& tag : languages) {
       const QByteArray t = tag.toUtf8();
       if (t.isEmpty() || !enchant_broker_dict_exists(broker, t.constData())) continue;
       for (const char* list : {".dic", ".exc"})
-        Copy_Word_List(user + QLatin1Char('/') + tag + QLatin1String(list), folder.filePath(tag + QLatin1String(list)));
+        Copy_Setup_File(user + QLatin1Char('/') + tag + QLatin1String(list),
+                        folder.filePath(tag + QLatin1String(list)), kMaxWordListBytes);
       dict = enchant_broker_request_dict(broker, t.constData());
       if (dict) {
         language = tag;

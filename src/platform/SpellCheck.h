@@ -1,8 +1,10 @@
 #pragma once
 // Spell checking as the user types, over Enchant: the dictionary of the user's language (English when
-// none is installed for it) together with the user's personal word list. The word list is read only
-// when it is a regular file (or a link to one) of at most a megabyte; otherwise the words are checked
-// without it, and nothing is said.
+// none is installed for it) together with the user's personal word list. Each file of the user's
+// spelling set-up (the spell checker's settings, the word lists, the dictionaries the user installed) is
+// read only when it is a regular file (or a link to one) within a bound: a megabyte for the settings and
+// a word list, 16 MB for each file of a dictionary. Otherwise the words are checked without it (without
+// that dictionary, the language's dictionary of the system serves, if any), and nothing is said.
 //
 // A SpellCheck attached to a text area underlines every word that the dictionary does not know with the
 // platform's spell-check underline, checking again only the paragraphs that change. The underline lives

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,12 +20,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,15 +30,20 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/SpellCheck.h"
 #include "platform/StyledText.h"
+#include "support/Bounded.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 #include "text/winTEXT.h"
 
 using namespace modMAIN;
+using Fixture::Bounded;
 using Platform::SpellChecker;
 
 namespace {
 winMAIN* Main() { return winMAIN::instance(); }
+
+// The affix file of every dictionary made here: words in UTF-8, and the letters suggestions try.
+constexpr char kAffixes[] = "SET UTF-8\nTRY esiarntolcdugmphbyfvkwzxqj'\n";
 
 // Writes a dictionary of the words for a language where the spell checker finds the user's own.
 void Dictionary(const QString& language, const QStringList& words) {
@@ -51,7 +51,7 @@ void Dictionary(const QString& language, const QStringList& words) {
   QVERIFY(QDir().mkpath(folder));
   QFile aff(folder + QLatin1Char('/') + language + QStringLiteral(".aff"));
   QVERIFY(aff.open(QIODevice::WriteOnly));
-  aff.write("SET UTF-8\nTRY esiarntolcdugmphbyfvkwzxqj'\n");
+  aff.write(kAffixes);
   QFile dic(folder + QLatin1Char('/') + language + QStringLiteral(".dic"));
   QVERIFY(dic.open(QIODevice::WriteOnly));
   dic.write(QString::number(words.size()).toUtf8() + '\n' + words.join(QLatin1Char('\n')).toUtf8() + '\n');
@@ -157,6 +157,34 @@ QString Elsewhere(const QString& name) {
 }
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
+// The files of the user's spelling set-up that the spell checker reads, for the test's language: the
+// personal word lists, the spell checker's settings, the words and the affixes of the user's dictionary,
+// and the settings of Aspell (one kind of dictionary) in the home folder.
+QString Place(const QString& place) {
+  const QString user = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
+  if (place == QLatin1String("learnt words")) return WordList(QStringLiteral(".dic"));
+  if (place == QLatin1String("excluded words")) return WordList(QStringLiteral(".exc"));
+  if (place == QLatin1String("settings")) return user + QStringLiteral("/enchant.ordering");
+  if (place == QLatin1String("dictionary words")) return user + QStringLiteral("/hunspell/xx_XX.dic");
+  if (place == QLatin1String("dictionary affixes")) return user + QStringLiteral("/hunspell/xx_XX.aff");
+  if (place == QLatin1String("Aspell settings")) return Fixture::Home() + QStringLiteral("/.aspell.conf");
+  return QString();
+}
+
+// What a sound file at the place holds: the learnt word "Pixmura", the excluded word "banana", the
+// dictionary's words "banana" and "Pixmura"; padded with a last line (a comment, or a word nobody types)
+// to the number of bytes when one is given.
+QByteArray Sound_File(const QString& place, qint64 bytes = 0) {
+  QByteArray content = place == QLatin1String("learnt words")        ? "Pixmura\n"
+                       : place == QLatin1String("excluded words")     ? "banana\n"
+                       : place == QLatin1String("settings")           ? "xx_XX:aspell,hunspell\n"
+                       : place == QLatin1String("dictionary words")   ? "2\nbanana\nPixmura\n"
+                       : place == QLatin1String("dictionary affixes") ? kAffixes
+                                                                       : "lang xx\n";
+  if (bytes > content.size() + 1) content += '#' + QByteArray(bytes - content.size() - 2, 'z') + '\n';
+  return content;
+}
+
 // A character device made in the test's home, of the kind of /dev/null (minor 3), /dev/zero (5) or
 // /dev/urandom (9): no device of the system is at stake. Where no device can be made, a link to the
 // system's own, which is only ever read.
@@ -174,10 +202,11 @@ QString Pipe() {
   return path;
 }
 
-// Puts at the word list's place what the kind names: "a regular file" (holding the words), "a link to
-// a regular file", "a folder", "a link to nothing", "a named pipe", "a link to a named pipe", and
-// "a device" or "a link to a device" of the given minor number. False when it could not be made.
-bool Make_Word_List(const QString& kind, const QByteArray& words = "Pixmura\n", unsigned minor = 3,
+// Puts at the path (the word list's unless another is named) what the kind names: "a regular file"
+// (holding the words), "a link to a regular file", "a folder", "a link to nothing", "a named pipe", "a
+// link to a named pipe", and "a device" or "a link to a device" of the given minor number. False when it
+// could not be made.
+bool Make_Setup_File(const QString& kind, const QByteArray& words = "Pixmura\n", unsigned minor = 3,
                     const QString& list = WordList()) {
   QDir().mkpath(QFileInfo(list).absolutePath());
   QFile::remove(list);
@@ -196,6 +225,15 @@ bool Make_Word_List(const QString& kind, const QByteArray& words = "Pixmura\n", 
   if (kind == QLatin1String("a device")) return ::mknod(Encoded(list).constData(), S_IFCHR | 0600, makedev(1, minor)) == 0;
   if (kind == QLatin1String("a link to a device")) return !Device(minor).isEmpty() && QFile::link(Device(minor), list);
   return false;
+}
+
+// Aspell reads its settings only when it is asked for a dictionary first, as the system's settings ask
+// it for English ones: the user's settings ask it first for the test's language when its own settings
+// are at stake.
+void Ask_Aspell_First(const QString& place) {
+  if (place == QLatin1String("Aspell settings"))
+    QVERIFY(Make_Setup_File(QStringLiteral("a regular file"), Sound_File(QStringLiteral("settings")), 0,
+                            Place(QStringLiteral("settings"))));
 }
 
 // Stands at the writing end of a named pipe: whenever something opens the pipe to read, it is given the
@@ -240,54 +278,6 @@ class Pipe_Writer {
   std::thread thread_;
 };
 
-// The resident memory of a process, in bytes.
-qint64 Resident(pid_t process) {
-  QFile statm(QStringLiteral("/proc/%1/statm").arg(process));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
-
-// Runs the step in a process of its own and gives what it returned; nothing when it was stopped: once it
-// has used ten seconds of processor time (the system stops it then) or grown by more than 512 MB, or
-// once it has waited without end (on a pipe, say) for the test's limit for events. A spell checker that
-// reads a device or waits on a pipe fails the test this way instead of holding it forever; a busy
-// machine, which only delays the process, does not.
-std::optional<QByteArray> Bounded(const std::function<QByteArray()>& step) {
-  int out[2];
-  if (::pipe(out) != 0) return std::nullopt;
-  // The process starts with this one's memory.
-  const qint64 start = Resident(::getpid());
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(out[0]);
-    const rlimit cpu{10, 11};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    const QByteArray result = step();
-    [[maybe_unused]] const ssize_t n = ::write(out[1], result.constData(), size_t(result.size()));
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  QByteArray result;
-  bool ended = false;
-  QElapsedTimer waited;  // only the limit for an end that never comes
-  waited.start();
-  while (!ended && waited.elapsed() < Fixture::kEventLimitMs && Resident(child) < start + 512LL * 1024 * 1024) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) > 0) {
-      char buffer[64];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n > 0) result.append(buffer, n);
-      else ended = true;
-    }
-  }
-  if (!ended) ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(out[0]);
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return result;
-}
 }  // namespace
 
 class SpellCheckTests : public FixtureTest {
@@ -491,7 +481,7 @@ class SpellCheckTests : public FixtureTest {
     QFETCH(bool, read);
     QByteArray words = "Pixmura\n";
     while (words.size() < bytes) words += QByteArray("banana\n").left(bytes - words.size());
-    QVERIFY(Make_Word_List(kind, words));
+    QVERIFY(Make_Setup_File(kind, words));
     if (kind == QLatin1String("a regular file")) QCOMPARE(QFileInfo(WordList()).size(), qint64(words.size()));
     // A pipe is served by a writer, so that a spell checker that reads it does not wait for ever.
     std::unique_ptr<Pipe_Writer> writer;
@@ -504,45 +494,110 @@ class SpellCheckTests : public FixtureTest {
     QCOMPARE(Main()->status_msg, QString());
   }
 
-  // A word list that never ends (a device of the kind of /dev/zero or /dev/urandom) or never comes (a
-  // pipe nobody writes) is not read, neither the learnt words nor the excluded ones: the dictionary is
-  // ready at once, without the list's words. Each opening runs in a process of its own, stopped if it
-  // does not end.
-  void aWordListThatNeverEndsIsNotRead_data() {
-    QTest::addColumn<QString>("list");
+  // A file of the spelling set-up that never ends (a device of the kind of /dev/zero or /dev/urandom) or
+  // never comes (a pipe nobody writes) is not read, nor is one over its bound (a megabyte for the word
+  // lists and the settings, 16 MB for each file of a dictionary): the dictionary is ready at once,
+  // without that file, and without the dictionary when the file is one of the dictionary's. A regular
+  // file within its bound, or a link to one, is read. Each opening runs in a process of its own,
+  // stopped if it does not end.
+  void aSetUpFileIsReadOnlyWhenRegularWithinItsBound_data() {
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("minor");
+    QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QByteArray>("result");
     const QByteArray both = "usable, knows Pixmura, knows banana", neither = "usable, knows banana";
-    QTest::newRow("a regular file") << ".dic" << "a regular file" << 0 << both;
-    QTest::newRow("a link to a regular file") << ".dic" << "a link to a regular file" << 0 << both;
-    QTest::newRow("a zero device") << ".dic" << "a device" << 5 << neither;
-    QTest::newRow("a link to a zero device") << ".dic" << "a link to a device" << 5 << neither;
-    QTest::newRow("a random device") << ".dic" << "a device" << 9 << neither;
-    QTest::newRow("a link to a random device") << ".dic" << "a link to a device" << 9 << neither;
-    QTest::newRow("a named pipe") << ".dic" << "a named pipe" << 0 << neither;
-    QTest::newRow("a link to a named pipe") << ".dic" << "a link to a named pipe" << 0 << neither;
+    // Without a dictionary every word counts as known.
+    const QByteArray ordered = "usable, knows banana, ordered", none = "not usable, knows Pixmura, knows banana";
+    const qint64 megabyte = 1024 * 1024, dictionary = 16 * megabyte;
+    const QString words = QStringLiteral("learnt words"), excluded = QStringLiteral("excluded words"),
+                  settings = QStringLiteral("settings"), dic = QStringLiteral("dictionary words"),
+                  aff = QStringLiteral("dictionary affixes"), aspell = QStringLiteral("Aspell settings");
+    QTest::newRow("a regular file") << words << "a regular file" << 0 << qint64(0) << both;
+    QTest::newRow("a link to a regular file") << words << "a link to a regular file" << 0 << qint64(0) << both;
+    QTest::newRow("a zero device") << words << "a device" << 5 << qint64(0) << neither;
+    QTest::newRow("a link to a zero device") << words << "a link to a device" << 5 << qint64(0) << neither;
+    QTest::newRow("a random device") << words << "a device" << 9 << qint64(0) << neither;
+    QTest::newRow("a link to a random device") << words << "a link to a device" << 9 << qint64(0) << neither;
+    QTest::newRow("a named pipe") << words << "a named pipe" << 0 << qint64(0) << neither;
+    QTest::newRow("a link to a named pipe") << words << "a link to a named pipe" << 0 << qint64(0) << neither;
     // The excluded words make a word of the dictionary unknown.
-    QTest::newRow("excluded words, a regular file") << ".exc" << "a regular file" << 0 << QByteArray("usable");
-    QTest::newRow("excluded words, a link to a zero device") << ".exc" << "a link to a device" << 5 << neither;
-    QTest::newRow("excluded words, a named pipe") << ".exc" << "a named pipe" << 0 << neither;
+    QTest::newRow("excluded words, a regular file") << excluded << "a regular file" << 0 << qint64(0) << QByteArray("usable");
+    QTest::newRow("excluded words, a link to a zero device") << excluded << "a link to a device" << 5 << qint64(0) << neither;
+    QTest::newRow("excluded words, a named pipe") << excluded << "a named pipe" << 0 << qint64(0) << neither;
+    // Which kind of dictionary serves which language (Aspell first, then Hunspell): what it says changes
+    // no word here, where only Hunspell has dictionaries, but the spell checker's own folder holds it when
+    // it is read.
+    QTest::newRow("settings, a regular file") << settings << "a regular file" << 0 << qint64(0) << ordered;
+    QTest::newRow("settings, a megabyte") << settings << "a regular file" << 0 << megabyte << ordered;
+    QTest::newRow("settings, a byte more") << settings << "a regular file" << 0 << megabyte + 1 << neither;
+    QTest::newRow("settings, a named pipe") << settings << "a named pipe" << 0 << qint64(0) << neither;
+    QTest::newRow("settings, a link to a zero device") << settings << "a link to a device" << 5 << qint64(0) << neither;
+    // The only dictionary of the language: without its words or its affixes there is none.
+    QTest::newRow("dictionary words, a regular file") << dic << "a regular file" << 0 << qint64(0) << both;
+    QTest::newRow("dictionary words, a link to a regular file") << dic << "a link to a regular file" << 0 << qint64(0) << both;
+    QTest::newRow("dictionary words, 16 MB") << dic << "a regular file" << 0 << dictionary << both;
+    QTest::newRow("dictionary words, a byte more") << dic << "a regular file" << 0 << dictionary + 1 << none;
+    QTest::newRow("dictionary words, a named pipe") << dic << "a named pipe" << 0 << qint64(0) << none;
+    QTest::newRow("dictionary words, a link to a zero device") << dic << "a link to a device" << 5 << qint64(0) << none;
+    QTest::newRow("dictionary affixes, a regular file") << aff << "a regular file" << 0 << qint64(0) << neither;
+    QTest::newRow("dictionary affixes, 16 MB") << aff << "a regular file" << 0 << dictionary << neither;
+    QTest::newRow("dictionary affixes, a byte more") << aff << "a regular file" << 0 << dictionary + 1 << none;
+    QTest::newRow("dictionary affixes, a named pipe") << aff << "a named pipe" << 0 << qint64(0) << none;
+    QTest::newRow("dictionary affixes, a link to a zero device") << aff << "a link to a device" << 5 << qint64(0) << none;
+    // Aspell's settings may name any other file: they are never read.
+    QTest::newRow("Aspell settings, a named pipe") << aspell << "a named pipe" << 0 << qint64(0) << ordered;
+    QTest::newRow("Aspell settings, a link to a zero device") << aspell << "a link to a device" << 5 << qint64(0) << ordered;
   }
-  void aWordListThatNeverEndsIsNotRead() {
-    QFETCH(QString, list);
+  void aSetUpFileIsReadOnlyWhenRegularWithinItsBound() {
+    QFETCH(QString, place);
     QFETCH(QString, kind);
     QFETCH(int, minor);
+    QFETCH(qint64, bytes);
     QFETCH(QByteArray, result);
-    const QByteArray words = list == QLatin1String(".dic") ? "Pixmura\n" : "banana\n";
-    QVERIFY(Make_Word_List(kind, words, unsigned(minor), WordList(list)));
+    const QByteArray content = Sound_File(place, bytes);
+    if (bytes) QCOMPARE(qint64(content.size()), bytes);
+    QVERIFY(Make_Setup_File(kind, content, unsigned(minor), Place(place)));
+    Ask_Aspell_First(place);
     const std::optional<QByteArray> got = Bounded([] {
       SpellChecker checker;
       QByteArray r = checker.Usable() ? "usable" : "not usable";
       for (const char* word : {"Pixmura", "banana"})
         if (checker.Knows(QString::fromLatin1(word))) r += QByteArray(", knows ") + word;
+      // The spell checker's own folder, the only one of its kind in the test's temporary folder.
+      const QDir temporary(QDir::tempPath());
+      for (const QString& own : temporary.entryList({QStringLiteral("pixmura-spelling-*")}, QDir::Dirs))
+        if (QFileInfo::exists(temporary.filePath(own + QStringLiteral("/enchant.ordering")))) r += ", ordered";
       return r;
     });
     QVERIFY2(got, "opening the dictionary did not end");
     QCOMPARE(*got, result);
+  }
+
+  // Add Text opens at once whichever file of the spelling set-up is a named pipe: the pipe is never
+  // opened (a writer stands at it, so that a spell checker that opens it is not held but counted), and
+  // the words are checked with what is left: nothing at all when the pipe stands for a file of the only
+  // dictionary.
+  void theWindowOpensWithAPipeInTheSetUp_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("underlined");
+    QTest::newRow("settings") << "settings" << QStringList{"Pixmura", "chery"};
+    QTest::newRow("dictionary words") << "dictionary words" << QStringList{};
+    QTest::newRow("dictionary affixes") << "dictionary affixes" << QStringList{};
+    QTest::newRow("Aspell settings") << "Aspell settings" << QStringList{"Pixmura", "chery"};
+  }
+  void theWindowOpensWithAPipeInTheSetUp() {
+    QFETCH(QString, place);
+    QFETCH(QStringList, underlined);
+    QVERIFY(Make_Setup_File(QStringLiteral("a named pipe"), {}, 0, Place(place)));
+    Pipe_Writer writer(Place(place));
+    Ask_Aspell_First(place);
+    winTEXT* w = Open();
+    QVERIFY(w);
+    Type(w, QStringLiteral("Pixmura apple chery"));
+    QCOMPARE(Underlined(w), underlined);
+    QCOMPARE(writer.Stop(), 0);
+    QCOMPARE(Main()->status_msg, QString());
   }
 
   // "Learn Spelling" adds the word as a line of the personal word list when that is a regular file,
@@ -567,7 +622,7 @@ class SpellCheckTests : public FixtureTest {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     if (kind == QLatin1String("nothing")) QFile::remove(WordList());
-    else QVERIFY(Make_Word_List(kind, before));
+    else QVERIFY(Make_Setup_File(kind, before));
     const QFileInfo was(WordList());
     winTEXT* w = Open();
     QVERIFY(w);
@@ -598,7 +653,7 @@ class SpellCheckTests : public FixtureTest {
   // A learnt word never goes through a link into a pipe: what the pipe's reader gets is nothing. The
   // spell checker runs in a process of its own, stopped if it waits on the pipe.
   void learningNeverWritesIntoAPipe() {
-    QVERIFY(Make_Word_List(QStringLiteral("a link to a named pipe")));
+    QVERIFY(Make_Setup_File(QStringLiteral("a link to a named pipe")));
     // A reader at the pipe, so that a writer would not wait but leave its words here.
     const int reader = ::open(Encoded(Pipe()).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
