@@ -1,12 +1,13 @@
 #include "platform/PngReader.h"
 
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -185,11 +186,149 @@ struct Decompressor {
   libdeflate_decompressor* d;
 };
 
-// A zlib stream given in pieces (the data of IDAT chunks), inflated a stretch of output at a time and
-// never further than the stretches asked for need.
+// ---- The file's bytes, read where they lie.
+
+// The bytes of a PNG file: a file's, or a buffer's data. A file is read a stretch at a time through a
+// window of its own, never mapped nor read whole, so that a walk over gigabytes of chunks costs what
+// reading them costs and no more memory than a small file. Every read is checked against the size: a
+// file that has not got the bytes asked for (one cut short since, say) gives none.
+class FileBytes {
+ public:
+  static constexpr size_t kStretch = 256 * 1024;
+
+  explicit FileBytes(QByteArray data) : data_(std::move(data)), size_(data_.size()) {}
+  explicit FileBytes(std::unique_ptr<QFile> file) : file_(std::move(file)), size_(file_->size()) {}
+  qint64 Size() const { return size_; }
+  // The bytes where they lie in memory; null for a file.
+  const uchar* Memory() const { return file_ ? nullptr : reinterpret_cast<const uchar*>(data_.constData()); }
+
+  // The n bytes from `at`, n no more than a stretch; null when they cannot be had. Good until the next call.
+  const uchar* At(qint64 at, size_t n) {
+    if (n > kStretch || !Within(at, n)) return nullptr;
+    if (!file_) return Memory() + at;
+    if (at < windowAt_ || at + qint64(n) > windowAt_ + qint64(windowSize_)) {
+      if (!window_) {
+        windowRoom_ = size_t(std::min(qint64(kStretch), size_));
+        window_ = std::make_unique_for_overwrite<uchar[]>(windowRoom_);
+      }
+      const size_t want = size_t(std::min(qint64(windowRoom_), size_ - at));
+      windowAt_ = at;
+      windowSize_ = ReadFile(at, want, window_.get()) ? want : 0;
+      if (windowSize_ < n) return nullptr;
+    }
+    return window_.get() + (at - windowAt_);
+  }
+
+  // Copies the n bytes from `at` into out; false when they cannot be had.
+  bool Read(qint64 at, size_t n, uchar* out) {
+    if (!Within(at, n)) return false;
+    if (file_) return ReadFile(at, n, out);
+    std::memcpy(out, Memory() + at, n);
+    return true;
+  }
+
+  // True when the CRC of the chunk at `at`, of `length` bytes of data, is the one it carries.
+  bool CrcRight(qint64 at, quint32 length) {
+    quint32 crc = 0;
+    for (quint64 done = 0, total = 4 + quint64(length); done < total;) {
+      const size_t n = size_t(std::min(quint64(kStretch), total - done));
+      const uchar* bytes = At(at + 4 + qint64(done), n);
+      if (!bytes) return false;
+      crc = libdeflate_crc32(crc, bytes, n);
+      done += n;
+    }
+    const uchar* carried = At(at + 8 + qint64(length), 4);
+    return carried && Get32(carried) == crc;
+  }
+
+ private:
+  bool Within(qint64 at, size_t n) const { return at >= 0 && at <= size_ && quint64(size_ - at) >= n; }
+
+  bool ReadFile(qint64 at, size_t n, uchar* out) {
+    const int fd = file_->handle();
+    while (n > 0) {
+      const ssize_t got = pread(fd, out, n, off_t(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      at += got;
+      n -= size_t(got);
+    }
+    return true;
+  }
+
+  QByteArray data_;
+  std::unique_ptr<QFile> file_;
+  qint64 size_;
+  std::unique_ptr<uchar[]> window_;  // the stretch of the file read last: where it starts, how long it is
+  size_t windowRoom_ = 0;
+  qint64 windowAt_ = 0;
+  size_t windowSize_ = 0;
+};
+
+// A run of IDAT chunks that follow one another in the file, from the chunk at `first` to `end`, each
+// found whole already: how many there are, and the bytes of their data together.
+struct IdatRun {
+  qint64 first = -1, end = -1;
+  quint64 chunks = 0, bytes = 0;
+};
+
+// The stream of the rows is inflated in one piece with libdeflate, as far as it is little more than the
+// rows (about the most a stream of them takes, barring data after them): where it lies when the run is
+// one chunk of a buffer, else joined from the chunks. Where that does not settle it (the stream goes on
+// past the rows, or past the bytes joined), the rows are inflated from the chunks where they lie, and
+// the stream no further than they need.
+quint64 JoinBound(quint64 rows) { return rows + rows / 16 + 65536; }
+
+// The first `size` bytes of the run's stream in one piece: where they lie when the run is one chunk of a
+// buffer, else copied together into `joined`. Null when the chunks cannot be read as they were found.
+const uchar* StreamStart(FileBytes& bytes, const IdatRun& run, quint64 size, std::unique_ptr<LargeBuffer>& joined) {
+  if (run.chunks == 1 && bytes.Memory()) return bytes.Memory() + run.first + 8;
+  joined = std::make_unique<LargeBuffer>(size_t(size));
+  uchar* to = joined->Data();
+  for (qint64 at = run.first; size > 0 && at < run.end;) {
+    const uchar* head = bytes.At(at, 4);
+    if (!head) return nullptr;
+    const quint32 length = Get32(head);
+    const quint64 take = std::min(quint64(length), size);
+    if (!bytes.Read(at + 8, size_t(take), to)) return nullptr;
+    to += take;
+    size -= take;
+    at += 12 + qint64(length);
+  }
+  return size == 0 ? joined->Data() : nullptr;
+}
+
+// What inflating the start of the stream in one piece tells of the rows.
+enum class Start {
+  Whole,  // the stream holds the rows and ends there, its checksum right: they are in place
+  On,     // the rows are to be inflated from the chunks: the stream goes on past them, or past its start
+  Fault,  // the stream ends before the rows, or fails (its checksum wrong, or cut short)
+};
+Start InflateStart(FileBytes& bytes, const IdatRun& run, uchar* rows, size_t size) {
+  const quint64 start = std::min(run.bytes, JoinBound(size));
+  std::unique_ptr<LargeBuffer> joined;
+  const uchar* stream = StreamStart(bytes, run, start, joined);
+  Decompressor decompressor;
+  if (!stream || !decompressor.d) return Start::Fault;
+  size_t produced = 0;
+  switch (libdeflate_zlib_decompress(decompressor.d, stream, size_t(start), rows, size, &produced)) {
+    case LIBDEFLATE_SUCCESS:
+      return produced == size ? Start::Whole : Start::Fault;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+      return Start::On;
+    default:
+      // At fault where the whole stream was there to see; else perhaps only cut where the joining ended.
+      return start == run.bytes ? Start::Fault : Start::On;
+  }
+}
+
+// A zlib stream in the data of a run of IDAT chunks, inflated from the chunks where they lie, a stretch
+// of output at a time and never further than the stretches asked for need. The data zlib has been given
+// may lie in the file's window: nothing else reads through the file's bytes while it inflates.
 class Inflater {
  public:
-  explicit Inflater(std::vector<std::pair<const uchar*, size_t>> input) : input_(std::move(input)) {
+  Inflater(FileBytes& bytes, const IdatRun& run) : bytes_(bytes), at_(run.first), end_(run.end) {
     started_ = inflateInit(&z_) == Z_OK;
     state_ = started_ ? State::More : State::Fault;
   }
@@ -201,6 +340,13 @@ class Inflater {
 
   // Writes the next `size` bytes of the stream into out; false when the stream ends or fails before them.
   bool Next(uchar* out, size_t size) { return Run(out, size) == size; }
+
+  // After the bytes given out so far: true when the stream ends there whole (its checksum right) or
+  // makes more; false when it fails there or its data runs out.
+  bool EndsOrGoesOn() {
+    uchar byte;
+    return Run(&byte, 1) == 1 || state_ == State::Ended;
+  }
 
   // True when the stream fails (its checksum included) or its data runs out before it ends, within
   // `limit` bytes after those given out so far (which are dropped). False when it ends whole there, or
@@ -217,20 +363,39 @@ class Inflater {
  private:
   enum class State { More, Ended, Cut, Fault };
 
+  // Hands zlib the next stretch of data, past any empty chunks. Data that cannot be read ends the run.
+  void Feed() {
+    while (left_ == 0 && at_ < end_) {
+      const uchar* head = bytes_.At(at_, 4);
+      if (!head) {
+        at_ = end_;
+        return;
+      }
+      left_ = Get32(head);
+      dataAt_ = at_ + 8;
+      at_ += 12 + qint64(left_);
+    }
+    if (left_ == 0) return;
+    const size_t n = std::min(left_, FileBytes::kStretch);
+    const uchar* data = bytes_.At(dataAt_, n);
+    if (!data) {
+      left_ = 0;
+      at_ = end_;
+      return;
+    }
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = uInt(n);
+    dataAt_ += qint64(n);
+    left_ -= n;
+  }
+
   // Inflates up to `size` bytes into out; returns how many it made.
   size_t Run(uchar* out, size_t size) {
-    // zlib counts in 32 bits: input and output are handed over in pieces of at most 1 GB.
+    // zlib counts in 32 bits: the output is asked for in pieces of at most 1 GB.
     constexpr size_t kPiece = size_t(1) << 30;
     size_t done = 0;
     while (state_ == State::More && done < size) {
-      while (z_.avail_in == 0 && piece_ < input_.size()) {
-        auto& [at, left] = input_[piece_];
-        z_.next_in = const_cast<Bytef*>(at);
-        z_.avail_in = uInt(std::min(kPiece, left));
-        at += z_.avail_in;
-        left -= z_.avail_in;
-        if (left == 0) ++piece_;
-      }
+      if (z_.avail_in == 0) Feed();
       z_.next_out = out + done;
       z_.avail_out = uInt(std::min(kPiece, size - done));
       const uInt asked = z_.avail_out;
@@ -238,36 +403,42 @@ class Inflater {
       done += asked - z_.avail_out;
       if (result == Z_STREAM_END) state_ = State::Ended;
       // Nothing more to read and nothing more made.
-      else if (result == Z_BUF_ERROR && z_.avail_in == 0 && piece_ == input_.size()) state_ = State::Cut;
+      else if (result == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0 && at_ >= end_) state_ = State::Cut;
       else if (result != Z_OK && result != Z_BUF_ERROR) state_ = State::Fault;
     }
     return done;
   }
 
-  std::vector<std::pair<const uchar*, size_t>> input_;  // what is left of each piece
-  size_t piece_ = 0;
+  FileBytes& bytes_;
+  qint64 at_, end_;   // the next chunk, and the run's end
+  qint64 dataAt_ = 0;  // what is left of the chunk's data not yet handed to zlib
+  size_t left_ = 0;
   z_stream z_{};
   bool started_ = false;
   State state_;
 };
 
-bool Decode(const uchar* file, qint64 size, QImage& image) {
+bool Decode(FileBytes& bytes, QImage& image) {
   static const uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < 8 || std::memcmp(file, kSignature, 8) != 0) return false;
+  const qint64 size = bytes.Size();
+  const uchar* signature = bytes.At(0, 8);
+  if (!signature || std::memcmp(signature, kSignature, 8) != 0) return false;
   int bpp = 0;
-  std::vector<std::pair<const uchar*, size_t>> idat;
-  bool idatEnded = false, ended = false;
+  IdatRun run;
+  bool ended = false;
   for (qint64 at = 8; !ended;) {
-    if (size - at < 12) return false;
-    const quint32 length = Get32(file + at);
+    const uchar* head = bytes.At(at, 8);
+    if (!head || size - at < 12) return false;
+    const quint32 length = Get32(head);
     if (length > 0x7FFFFFFFu || size - at - 12 < qint64(length)) return false;
-    const uchar* type = file + at + 4;
-    const uchar* body = type + 4;
-    if (libdeflate_crc32(0, type, 4 + size_t(length)) != Get32(body + length)) return false;
+    char type[4];
+    std::memcpy(type, head + 4, 4);
+    if (!bytes.CrcRight(at, length)) return false;
     const bool first = at == 8;
-    at += 12 + qint64(length);
+    const qint64 next = at + 12 + qint64(length);
     if (std::memcmp(type, "IHDR", 4) == 0) {
-      if (!first || length != 13) return false;
+      const uchar* body = length == 13 ? bytes.At(at + 8, 13) : nullptr;
+      if (!first || !body) return false;
       const quint32 w = Get32(body), h = Get32(body + 4);
       const uchar depth = body[8], colour = body[9];
       if (w != quint32(image.width()) || h != quint32(image.height()) || depth != 8) return false;
@@ -278,43 +449,33 @@ bool Decode(const uchar* file, qint64 size, QImage& image) {
     } else if (first) {
       return false;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      if (idatEnded) return false;
-      idat.emplace_back(body, size_t(length));
+      // One run of IDAT chunks, with nothing between them.
+      if (run.first >= 0 && run.end != at) return false;
+      if (run.first < 0) run.first = at;
+      run.end = next;
+      ++run.chunks;
+      run.bytes += length;
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
     } else {
       // Any other chunk may say something Qt's reader takes into the picture: Qt reads the file.
       return false;
     }
-    if (!idat.empty() && std::memcmp(type, "IDAT", 4) != 0) idatEnded = true;
+    at = next;
   }
-  if (bpp == 0 || idat.empty()) return false;
+  if (bpp == 0 || run.chunks == 0) return false;
 
-  // The zlib stream, joined from the IDAT chunks where there are several.
-  std::vector<uchar> joined;
-  const uchar* stream = idat[0].first;
-  size_t streamSize = idat[0].second;
-  if (idat.size() > 1) {
-    size_t total = 0;
-    for (const auto& [p, n] : idat) total += n;
-    joined.reserve(total);
-    for (const auto& [p, n] : idat) joined.insert(joined.end(), p, p + n);
-    stream = joined.data();
-    streamSize = joined.size();
-  }
   const size_t rawSize = (size_t(image.width()) * size_t(bpp) + 1) * size_t(image.height());
   LargeBuffer raw(rawSize);
-  Decompressor decompressor;
-  if (!decompressor.d) return false;
-  size_t produced = 0;
-  const libdeflate_result inflated =
-      libdeflate_zlib_decompress(decompressor.d, stream, streamSize, raw.Data(), rawSize, &produced);
-  if (inflated == LIBDEFLATE_INSUFFICIENT_SPACE) {
-    // The stream holds more than the rows: they are taken from its start, and the rest, which may
-    // inflate to gigabytes, is left unread, as Qt's reader makes the picture from the first rows too.
-    if (!Inflater({{stream, streamSize}}).Next(raw.Data(), rawSize)) return false;
-  } else if (inflated != LIBDEFLATE_SUCCESS || produced != rawSize) {
-    return false;
+  const Start start = InflateStart(bytes, run, raw.Data(), rawSize);
+  if (start == Start::Fault) return false;
+  if (start == Start::On) {
+    // The stream holds more than the rows, or is long: they are taken from its start, and the rest,
+    // which may inflate to gigabytes, is left unread, as Qt's reader makes the picture from the first
+    // rows too. As with a stream inflated in one piece, the rows are taken when the stream ends whole
+    // after them or goes on; not when it fails right there or is cut short.
+    Inflater inflater(bytes, run);
+    if (!inflater.Next(raw.Data(), rawSize) || !inflater.EndsOrGoesOn()) return false;
   }
   return bpp == 3 ? UndoRows<3>(raw.Data(), image) : UndoRows<4>(raw.Data(), image);
 }
@@ -323,18 +484,13 @@ bool Decode(const uchar* file, qint64 size, QImage& image) {
 
 bool DecodeInto(const QString& path, QImage& image) {
   if (image.isNull()) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const qint64 size = file.size();
-  const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-  if (!mapped) return false;
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly)) return false;
   try {
-    const bool done = Decode(mapped, size, image);
-    file.unmap(const_cast<uchar*>(mapped));
-    return done;
+    FileBytes bytes(std::move(file));
+    return Decode(bytes, image);
   } catch (const std::exception&) {
     // Not enough memory here: Qt's reader has its own way with the file.
-    file.unmap(const_cast<uchar*>(mapped));
     return false;
   }
 }
@@ -423,50 +579,32 @@ bool WriteStored(uchar* out, quint64 rows, Fill fill, Adler adler) {
   return true;
 }
 
-// The IDAT chunks of stored blocks for the rows, which the zlib stream in the IDAT chunks' data holds
-// from its start. Null when the stream ends or fails before them, or soon after them (see below).
-std::unique_ptr<LargeBuffer> StoredChunks(const std::vector<std::pair<const uchar*, size_t>>& idat, quint64 rows) {
+// The IDAT chunks of stored blocks for the rows, which the zlib stream in the run's data holds from its
+// start. Null when the stream ends or fails before them, or soon after them (see below).
+std::unique_ptr<LargeBuffer> StoredChunks(FileBytes& file, const IdatRun& run, quint64 rows) {
   auto out = std::make_unique<LargeBuffer>(size_t(StoredSize(rows)));
-  // Fast, where the stream is in one piece or joins into little more than the rows (about the most a
-  // stream of the rows takes, barring data after them): the rows are inflated into the end of the
-  // chunks' memory, just before the checksum and the last CRC, and then moved forward into their
-  // blocks, first to last. Every header comes before the rows' end, so each block's place starts no
-  // later than its bytes and ends no later than the next block's bytes start: nothing is overwritten
-  // before it has been moved.
-  size_t streamSize = 0;
-  for (const auto& [p, n] : idat) streamSize += n;
-  if (idat.size() == 1 || streamSize <= rows + rows / 16 + 65536) {
-    std::unique_ptr<LargeBuffer> joined;
-    const uchar* stream = idat[0].first;
-    if (idat.size() > 1) {
-      joined = std::make_unique<LargeBuffer>(streamSize);
-      uchar* at = joined->Data();
-      for (const auto& [p, n] : idat) at = std::copy(p, p + n, at);
-      stream = joined->Data();
-    }
-    uchar* const rowsAt = out->Data() + out->Size() - 8 - rows;
-    Decompressor decompressor;
-    if (!decompressor.d) return nullptr;
-    const libdeflate_result inflated =
-        libdeflate_zlib_decompress(decompressor.d, stream, streamSize, rowsAt, size_t(rows), nullptr);
-    if (inflated == LIBDEFLATE_SUCCESS) {
-      const quint32 adler = libdeflate_adler32(1, rowsAt, size_t(rows));
-      const uchar* from = rowsAt;
-      WriteStored(
-          out->Data(), rows,
-          [&from](uchar* at, size_t n) {
-            std::memmove(at, from, n);
-            from += n;
-            return true;
-          },
-          [adler] { return adler; });
-      return out;
-    }
-    // Only a stream that holds more than the rows is read on, as below; any other is at fault.
-    if (inflated != LIBDEFLATE_INSUFFICIENT_SPACE) return nullptr;
+  // In one piece (see JoinBound): the rows are inflated into the end of the chunks' memory, just before
+  // the checksum and the last CRC, and then moved forward into their blocks, first to last. Every
+  // header comes before the rows' end, so each block's place starts no later than its bytes and ends no
+  // later than the next block's bytes start: nothing is overwritten before it has been moved.
+  uchar* const rowsAt = out->Data() + out->Size() - 8 - rows;
+  const Start start = InflateStart(file, run, rowsAt, size_t(rows));
+  if (start == Start::Fault) return nullptr;
+  if (start == Start::Whole) {
+    const quint32 adler = libdeflate_adler32(1, rowsAt, size_t(rows));
+    const uchar* from = rowsAt;
+    WriteStored(
+        out->Data(), rows,
+        [&from](uchar* at, size_t n) {
+          std::memmove(at, from, n);
+          from += n;
+          return true;
+        },
+        [adler] { return adler; });
+    return out;
   }
   // Inflated into the blocks a block at a time.
-  Inflater inflater(idat);
+  Inflater inflater(file, run);
   if (!WriteStored(
           out->Data(), rows, [&inflater](uchar* at, size_t n) { return inflater.Next(at, n); },
           [&inflater] { return inflater.Adler(); }))
@@ -479,110 +617,110 @@ std::unique_ptr<LargeBuffer> StoredChunks(const std::vector<std::pair<const ucha
 }
 
 // Reads as the file with its IDAT chunks replaced: the file's bytes before them, the new chunks, and
-// the file's bytes after them. It keeps what the bytes live in: the file, mapped, or the buffer's data.
+// the file's bytes after them, read where they lie.
 class RowsOnlyFile : public QIODevice {
  public:
-  RowsOnlyFile(std::unique_ptr<QFile> file, QByteArray data) : file_(std::move(file)), data_(std::move(data)) {}
-  void Join(const uchar* before, size_t beforeSize, std::unique_ptr<LargeBuffer> chunks, const uchar* after,
-            size_t afterSize) {
-    chunks_ = std::move(chunks);
-    pieces_ = {{{before, beforeSize}, {chunks_->Data(), chunks_->Size()}, {after, afterSize}}};
+  RowsOnlyFile(std::unique_ptr<FileBytes> bytes, const IdatRun& run, std::unique_ptr<LargeBuffer> chunks)
+      : bytes_(std::move(bytes)), chunks_(std::move(chunks)), run_(run) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
-  qint64 size() const override { return qint64(pieces_[0].second + pieces_[1].second + pieces_[2].second); }
+  qint64 size() const override { return run_.first + qint64(chunks_->Size()) + (bytes_->Size() - run_.end); }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    size_t at = size_t(pos()), done = 0;
-    for (const auto& [bytes, n] : pieces_) {
-      if (at >= n) {
-        at -= n;
+    // Each piece as its size and where its bytes are: in the file from an offset, or in memory.
+    const struct {
+      qint64 size, from;
+      const uchar* memory;
+    } pieces[3] = {{run_.first, 0, nullptr},
+                   {qint64(chunks_->Size()), 0, chunks_->Data()},
+                   {bytes_->Size() - run_.end, run_.end, nullptr}};
+    qint64 at = pos(), done = 0;
+    for (const auto& piece : pieces) {
+      if (done == maxSize) break;
+      if (at >= piece.size) {
+        at -= piece.size;
         continue;
       }
-      const size_t take = std::min(n - at, size_t(maxSize) - done);
-      std::memcpy(data + done, bytes + at, take);
+      const qint64 take = std::min(piece.size - at, maxSize - done);
+      uchar* to = reinterpret_cast<uchar*>(data) + done;
+      if (piece.memory) std::memcpy(to, piece.memory + at, size_t(take));
+      else if (!bytes_->Read(piece.from + at, size_t(take), to)) return done > 0 ? done : -1;
       done += take;
       at = 0;
-      if (done == size_t(maxSize)) break;
     }
-    return qint64(done);
+    return done;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  std::unique_ptr<QFile> file_;
-  QByteArray data_;
+  std::unique_ptr<FileBytes> bytes_;
   std::unique_ptr<LargeBuffer> chunks_;
-  std::array<std::pair<const uchar*, size_t>, 3> pieces_{};
+  IdatRun run_;
 };
 
 // The rows-only file of the PNG file's bytes, or null (see RowsOnly).
-bool MakeRowsOnly(RowsOnlyFile& device, const uchar* file, qint64 size) {
+std::unique_ptr<QIODevice> MakeRowsOnly(std::unique_ptr<FileBytes> bytes) {
   static const uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < 8 || std::memcmp(file, kSignature, 8) != 0) return false;
+  const qint64 size = bytes->Size();
+  const uchar* signature = bytes->At(0, 8);
+  if (!signature || std::memcmp(signature, kSignature, 8) != 0) return nullptr;
   quint64 rows = 0;
-  // The first run of IDAT chunks: where it starts and ends, and its data. Libpng reads the picture's
-  // data from that run alone: an IDAT chunk after any other chunk is never inflated.
-  qint64 runStart = -1, runEnd = -1;
-  std::vector<std::pair<const uchar*, size_t>> idat;
-  for (qint64 at = 8; runEnd < 0;) {
+  // The first run of IDAT chunks. Libpng reads the picture's data from that run alone: an IDAT chunk
+  // after any other chunk is never inflated.
+  IdatRun run;
+  for (qint64 at = 8; run.end < 0;) {
     // The chunks end (the file ends, or is cut in the middle of a chunk): the run, if any, ends here.
-    const quint32 length = size - at >= 12 ? Get32(file + at) : 0;
-    if (size - at < 12 || length > 0x7FFFFFFFu || size - at - 12 < qint64(length)) {
-      runEnd = at;
+    const uchar* head = size - at >= 12 ? bytes->At(at, 8) : nullptr;
+    const quint32 length = head ? Get32(head) : 0;
+    if (!head || length > 0x7FFFFFFFu || size - at - 12 < qint64(length)) {
+      run.end = at;
       break;
     }
-    const uchar* type = file + at + 4;
-    const uchar* body = type + 4;
-    const bool crcRight = libdeflate_crc32(0, type, 4 + size_t(length)) == Get32(body + length);
+    char type[4];
+    std::memcpy(type, head + 4, 4);
     if (at == 8) {
       // The header: the picture's size within the program's bound, and a colour type and depth that exist.
-      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !crcRight) return false;
+      const uchar* body = length == 13 ? bytes->At(at + 8, 13) : nullptr;
+      if (std::memcmp(type, "IHDR", 4) != 0 || !body) return nullptr;
       const quint32 w = Get32(body), h = Get32(body + 4);
       const int bits = BitsPerPixel(body[9], body[8]);
-      if (!Picture::SizeAllowed(w, h) || bits == 0 || body[10] != 0 || body[11] != 0 || body[12] > 1) return false;
+      if (!Picture::SizeAllowed(w, h) || bits == 0 || body[10] != 0 || body[11] != 0 || body[12] > 1) return nullptr;
       rows = RowsSize(w, h, bits, body[12] == 1);
+      if (!bytes->CrcRight(at, length)) return nullptr;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
       // A damaged chunk is Qt's reader's to report.
-      if (!crcRight) return false;
-      if (runStart < 0) runStart = at;
-      idat.emplace_back(body, size_t(length));
-    } else if (runStart >= 0) {
-      runEnd = at;
+      if (!bytes->CrcRight(at, length)) return nullptr;
+      if (run.first < 0) run.first = at;
+      ++run.chunks;
+      run.bytes += length;
+    } else if (run.first >= 0) {
+      run.end = at;
     } else if (std::memcmp(type, "IEND", 4) == 0) {
-      return false;
+      return nullptr;
     }
-    if (runEnd < 0) at += 12 + qint64(length);
+    if (run.end < 0) at += 12 + qint64(length);
   }
-  if (runStart < 0) return false;
-  std::unique_ptr<LargeBuffer> chunks = StoredChunks(idat, rows);
-  if (!chunks) return false;
-  device.Join(file, size_t(runStart), std::move(chunks), file + runEnd, size_t(size - runEnd));
-  return true;
+  if (run.first < 0) return nullptr;
+  std::unique_ptr<LargeBuffer> chunks = StoredChunks(*bytes, run, rows);
+  if (!chunks) return nullptr;
+  return std::make_unique<RowsOnlyFile>(std::move(bytes), run, std::move(chunks));
 }
 
 }  // namespace
 
 std::unique_ptr<QIODevice> RowsOnly(QIODevice* source) {
-  std::unique_ptr<QFile> file;
-  QByteArray data;
-  const uchar* bytes = nullptr;
-  qint64 size = 0;
-  if (auto* buffer = qobject_cast<QBuffer*>(source)) {
-    data = buffer->data();
-    bytes = reinterpret_cast<const uchar*>(data.constData());
-    size = data.size();
-  } else if (auto* named = qobject_cast<QFile*>(source)) {
-    file = std::make_unique<QFile>(named->fileName());
-    if (!file->open(QIODevice::ReadOnly)) return nullptr;
-    size = file->size();
-    bytes = size > 0 ? file->map(0, size) : nullptr;
-  }
-  if (!bytes) return nullptr;
-  auto device = std::make_unique<RowsOnlyFile>(std::move(file), std::move(data));
   try {
-    if (MakeRowsOnly(*device, bytes, size)) return device;
+    std::unique_ptr<FileBytes> bytes;
+    if (auto* buffer = qobject_cast<QBuffer*>(source)) {
+      bytes = std::make_unique<FileBytes>(buffer->data());
+    } else if (auto* named = qobject_cast<QFile*>(source)) {
+      auto file = std::make_unique<QFile>(named->fileName());
+      if (!file->open(QIODevice::ReadOnly)) return nullptr;
+      bytes = std::make_unique<FileBytes>(std::move(file));
+    }
+    if (bytes) return MakeRowsOnly(std::move(bytes));
   } catch (const std::exception&) {
     // Not enough memory for the rows: Qt's reader reads the file as it is, a row at a time.
   }

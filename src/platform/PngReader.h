@@ -14,7 +14,9 @@ namespace Platform::PngReader {
 // keeps of it: RGB888 for an RGB file (the 24-bit plane), ARGB32 (as Qt's reader gives it) for RGBA.
 // True when every pixel was written; false, with the image's pixels undefined, for a file this reader
 // does not take or one it finds at fault. A zlib stream that holds more than the rows gives the rows
-// from its start, as with Qt's reader, and the rest is not inflated.
+// from its start, as with Qt's reader, and the rest is not inflated. The file is read where it lies, a
+// stretch at a time: IDAT data past the rows is read to check its chunks' CRCs, and is neither gathered
+// (beyond a little more than the rows' size) nor inflated.
 bool DecodeInto(const QString& path, QImage& image);
 
 // Qt's reader inflates the whole zlib stream of a PNG file before it gives the picture made of the rows
@@ -24,8 +26,9 @@ bool DecodeInto(const QString& path, QImage& image);
 // every other chunk is kept as it is, in its place. Null when the file is to be read as it is: no PNG
 // file, a header, IDAT chunk or stream at fault, a stream that ends before the rows or is cut short or
 // at fault within 64 KB after them (Qt's reader stops there too, and fails on it or not as it always
-// has), or no memory for the rows (about the picture's size) or for the stream's data joined from its
-// chunks.
+// has), or no memory for the rows (about the picture's size) or for the start of the stream joined from
+// its chunks (a little more than the rows' size at most; the rest is inflated where it lies, as far as
+// the rows need).
 std::unique_ptr<QIODevice> RowsOnly(QIODevice* source);
 
 }  // namespace Platform::PngReader

@@ -2,9 +2,12 @@
 // Qt's reader of the same bytes: files made here with every filter type on the rows, and the files the
 // reader leaves to Qt (other chunks, every colour type and bit depth, interlacing, a damaged checksum,
 // missing data), which Qt's reader is given with their rows alone and must open as they did. The file
-// so given, byte by byte. And a file whose data goes on far beyond its rows opens without inflating
-// the rest, whichever reader takes it.
+// so given, byte by byte. Rows spread over IDAT chunks however the chunks split them. And a file whose
+// data goes on far beyond its rows opens without inflating the rest, whichever reader takes it, and
+// one with a great deal of IDAT data after its rows, or a million empty IDAT chunks, opens in memory
+// the size of the picture and a buffer.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -37,6 +40,59 @@ extern "C" int inflate(z_streamp stream, int flush) {
   const int result = zlibs(stream, flush);
   inflatedBytes += qint64(room - stream->avail_out);
   return result;
+}
+
+namespace {
+// The bytes that operator new holds in this program, counted while a test watches them: what it holds
+// beyond what it held when the watch began, and the peak of that. Each form below counts and hands the
+// work to the one it stands in front of (the sanitizer's or the standard library's), so that nothing
+// else changes.
+std::atomic<bool> watchingNew{false};
+std::atomic<qint64> heldByNew{0}, peakByNew{0};
+void* Held(void* p) {
+  if (p && watchingNew) {
+    const qint64 now = heldByNew += qint64(malloc_usable_size(p));
+    for (qint64 peak = peakByNew; now > peak && !peakByNew.compare_exchange_weak(peak, now);) {
+    }
+  }
+  return p;
+}
+void Released(void* p) {
+  if (p && watchingNew) heldByNew -= qint64(malloc_usable_size(p));
+}
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  static const auto next = Next<void* (*)(std::size_t)>("_Znwm");
+  return Held(next(n));
+}
+void* operator new[](std::size_t n) {
+  static const auto next = Next<void* (*)(std::size_t)>("_Znam");
+  return Held(next(n));
+}
+void operator delete(void* p) noexcept {
+  static const auto next = Next<void (*)(void*)>("_ZdlPv");
+  Released(p);
+  next(p);
+}
+void operator delete[](void* p) noexcept {
+  static const auto next = Next<void (*)(void*)>("_ZdaPv");
+  Released(p);
+  next(p);
+}
+void operator delete(void* p, std::size_t n) noexcept {
+  static const auto next = Next<void (*)(void*, std::size_t)>("_ZdlPvm");
+  Released(p);
+  next(p, n);
+}
+void operator delete[](void* p, std::size_t n) noexcept {
+  static const auto next = Next<void (*)(void*, std::size_t)>("_ZdaPvm");
+  Released(p);
+  next(p, n);
 }
 
 using namespace Platform;
@@ -252,6 +308,134 @@ QByteArray NoisePng(int w, int h, Kind kind, const QByteArray& before = {}, cons
   const QByteArray rows = Rows(w, h, kind, Noise(kind, uint32_t(w * 31 + h)), {4, 3, 1, 0, 2});
   const QByteArray plte = kind.colour == 3 ? Palette(1 << kind.depth) : QByteArray();
   return PngOf(w, h, kind, excess > 0 ? Stream(rows, excess, true) : Compressed(rows), plte + before, after, idatSize);
+}
+
+// ---- The picture worked out by hand, and files of it whose IDAT chunks are laid out at will.
+
+// Pixel (x, y) is red 11x, green 15y and blue x + y (each modulo 256); in a palette picture, entry
+// x + 2y (modulo 16) of Palette(16), entry k being red 17k, green 255 - 17k and blue 40k (modulo 256).
+int HandSample(Kind kind, int x, int y, int c) {
+  if (kind.colour == 3) return (x + 2 * y) % 16;
+  const int rgb[3] = {x * 11 % 256, y * 15 % 256, (x + y) % 256};
+  return rgb[c];
+}
+// The colour of pixel (x, y) for the colour type (2 RGB, 3 palette).
+QRgb HandColour(int colour, int x, int y) {
+  const int k = (x + 2 * y) % 16;
+  if (colour == 3) return qRgb(17 * k % 256, 255 - 17 * k, 40 * k % 256);
+  return qRgb(x * 11 % 256, y * 15 % 256, (x + y) % 256);
+}
+// Empty when the image is the picture worked out by hand for the colour type; else the first pixel
+// that differs.
+QString HandDifference(const QImage& image, int colour, int w, int h) {
+  if (image.width() != w || image.height() != h)
+    return QStringLiteral("%1 x %2 pixels").arg(image.width()).arg(image.height());
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (argb.pixel(x, y) != HandColour(colour, x, y))
+        return QStringLiteral("pixel %1,%2: %3, not %4")
+            .arg(x)
+            .arg(y)
+            .arg(argb.pixel(x, y), 8, 16)
+            .arg(HandColour(colour, x, y), 8, 16);
+  return {};
+}
+
+// The bytes as raw deflate blocks stored as they are, of at most 64 KB each, none of them the last.
+QByteArray StoredBlocks(const QByteArray& bytes) {
+  QByteArray out;
+  qsizetype at = 0;
+  do {
+    const qsizetype n = std::min<qsizetype>(65535, bytes.size() - at);
+    out.append(char(0)).append(char(uchar(n))).append(char(uchar(n >> 8)));
+    out.append(char(uchar(~n))).append(char(uchar(~n >> 8)));
+    out.append(bytes.constData() + at, n);
+    at += n;
+  } while (at < bytes.size());
+  return out;
+}
+
+// The end of a zlib stream whose blocks so far made the rows: `excess` zero bytes more in stored blocks,
+// an empty last block, and the checksum of it all.
+QByteArray ZerosAndEnd(const QByteArray& rows, qint64 excess) {
+  QByteArray out;
+  uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.constData()), uInt(rows.size()));
+  if (excess > 0) {
+    const QByteArray zeros(qsizetype(std::min<qint64>(excess, 65535 * 64)), 0);
+    const QByteArray blocks = StoredBlocks(zeros);
+    const uLong zerosAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+    for (qint64 done = 0; done < excess; done += zeros.size()) {
+      out.append(blocks);
+      adler = adler32_combine(adler, zerosAdler, zeros.size());
+    }
+  }
+  out.append("\x03\x00", 2);  // the last block: fixed codes, empty
+  Put32(out, quint32(adler));
+  return out;
+}
+
+// A PNG file of the hand-worked picture of the kind (w x h, a palette of 16 entries for a palette
+// picture) whose IDAT chunks are the given ones, made already.
+QByteArray PngWithChunks(int w, int h, Kind kind, const QByteArray& idat) {
+  QByteArray file = PngOf(w, h, kind, {}, kind.colour == 3 ? Palette(16) : QByteArray());
+  file.insert(file.size() - 12, idat);  // before IEND
+  return file;
+}
+
+// Writes a PNG file of the hand-worked picture of the kind (w x h, a palette of 16 entries for a palette
+// picture) a piece at a time, so that a large one is never whole in memory: the signature and header,
+// then the IDAT chunks as they are given, then IEND.
+class PngFileWriter {
+ public:
+  PngFileWriter(const QString& path, int w, int h, Kind kind) : file_(path) {
+    ok_ = file_.open(QIODevice::WriteOnly);
+    Raw(PngOf(w, h, kind, {}, kind.colour == 3 ? Palette(16) : QByteArray()).chopped(12));  // up to IEND
+  }
+  // Chunks made already.
+  void Raw(const QByteArray& bytes) { ok_ = ok_ && file_.write(bytes) == bytes.size(); }
+  // An IDAT chunk of `length` bytes given in pieces by Add.
+  void Begin(quint32 length) {
+    QByteArray start;
+    Put32(start, length);
+    Raw(start + "IDAT");
+    crc_ = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+  }
+  void Add(const QByteArray& bytes) {
+    Raw(bytes);
+    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+  }
+  void End() {
+    QByteArray crc;
+    Put32(crc, quint32(crc_));
+    Raw(crc);
+  }
+  bool Finish() {
+    Raw(Chunk("IEND", {}));
+    file_.close();
+    return ok_;
+  }
+
+ private:
+  QFile file_;
+  bool ok_ = false;
+  uLong crc_ = 0;
+};
+
+// A field of this process's status in kilobytes (VmRSS: resident now; VmHWM: the peak since the last
+// reset); -1 when it cannot be read.
+qint64 StatusKb(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray name = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+// Sets the peak of the resident memory back to what is resident now.
+bool ResetPeakResident() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // The file's chunks in order, each as its type and body; empty when one is cut short or has a wrong CRC.
@@ -496,6 +680,99 @@ class PngReaderTests : public QObject {
     QVERIFY(PngReader::RowsOnly(&source));
   }
 
+  // Rows spread over IDAT chunks however the chunks split them: the zlib stream cut in two at every
+  // byte (an empty chunk at either end included) as far as a few bytes past the rows; with stored rows
+  // that is also before and after each filter byte and at each row's end; a byte a chunk with an empty
+  // chunk after each, as far. With data after the rows, or the rows' stream padded with empty blocks
+  // past what is joined in one piece, the stream is inflated from the chunks where they lie. Both
+  // readers give the picture worked out by hand: the program's own (RGB) and Qt's, given the rows-only
+  // file.
+  void readsWhereverTheChunksSplit_data() {
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<bool>("stored");  // the rows stored as they are in the stream, else compressed
+    QTest::addColumn<int>("excess");   // zero bytes in stored blocks after the rows
+    QTest::addColumn<int>("padding");  // empty stored blocks (5 bytes each) between the halves of the rows
+    const auto name = [](int colour, bool stored) {
+      return QStringLiteral("%1, %2").arg(colour == 2 ? QStringLiteral("RGB") : QStringLiteral("palette"),
+                                          stored ? QStringLiteral("stored") : QStringLiteral("compressed"));
+    };
+    for (int colour : {2, 3})
+      for (bool stored : {true, false}) {
+        QTest::newRow(qPrintable(name(colour, stored))) << colour << stored << 0 << 0;
+        QTest::newRow(qPrintable(name(colour, stored) + QStringLiteral(", data after the rows")))
+            << colour << stored << 70000 << 0;
+      }
+    QTest::newRow("RGB, compressed, 70 KB of empty blocks amid the rows") << 2 << false << 0 << 14000;
+    QTest::newRow("palette, stored, 70 KB of empty blocks amid the rows, data after them") << 3 << true << 70000 << 14000;
+  }
+  void readsWhereverTheChunksSplit() {
+    QFETCH(int, colour);
+    QFETCH(bool, stored);
+    QFETCH(int, excess);
+    QFETCH(int, padding);
+    // 5 rows of a filter byte and 7 pixels (3 bytes RGB, 1 palette), every filter in turn.
+    constexpr int w = 7, h = 5;
+    const Kind kind{colour, 8};
+    const QByteArray rows = Rows(w, h, kind, [&](int x, int y, int c) { return HandSample(kind, x, y, c); }, {0, 1, 2, 3, 4});
+    QCOMPARE(rows.size(), h * (1 + w * ChannelsOf(colour)));
+    // The stream: its header, the rows' first half, the padding, the second half, the excess, the end.
+    const qsizetype half = rows.size() / 2;
+    const auto part = [&](const QByteArray& bytes) { return stored ? StoredBlocks(bytes) : Deflated_Part(bytes); };
+    QByteArray stream = QByteArray("\x78\x01", 2) + part(rows.left(half));
+    const qsizetype firstEnd = stream.size();
+    stream += QByteArray("\x00\x00\x00\xFF\xFF", 5).repeated(padding);
+    const qsizetype secondStart = stream.size();
+    stream += part(rows.mid(half));
+    const qsizetype rowsEnd = stream.size();
+    stream += ZerosAndEnd(rows, excess);
+    // Stored, each half of the rows comes after its block's header (5 bytes), the first after the
+    // stream's header (2).
+    if (stored) QVERIFY(stream.mid(7, half) == rows.left(half) && stream.mid(secondStart + 5, rows.size() - half) == rows.mid(half));
+    // The bytes of the rows' halves and a few around them.
+    const auto cutHere = [&](qsizetype k) { return k <= firstEnd + 8 || (k >= secondStart - 8 && k <= rowsEnd + 8); };
+
+    const bool own = colour != 3;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("split.png"));
+    const auto check = [&](const QByteArray& idat, const QString& layout) {
+      const QByteArray file = PngWithChunks(w, h, kind, idat);
+      QFile out(path);
+      if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return QStringLiteral("not written");
+      out.close();
+      QImage image(w, h, QImage::Format_RGB888);
+      if (PngReader::DecodeInto(path, image) != own) return layout + QStringLiteral(": the own reader takes it or not");
+      if (own && !HandDifference(image, colour, w, h).isEmpty())
+        return layout + QStringLiteral(", own reader: ") + HandDifference(image, colour, w, h);
+      QBuffer source;
+      source.setData(file);
+      source.open(QIODevice::ReadOnly);
+      const std::unique_ptr<QIODevice> device = PngReader::RowsOnly(&source);
+      if (!device) return layout + QStringLiteral(": no rows-only file");
+      QImage qt;
+      if (!QImageReader(device.get(), "png").read(&qt)) return layout + QStringLiteral(": Qt's reader fails");
+      const QString difference = HandDifference(qt, colour, w, h);
+      return difference.isEmpty() ? difference : layout + QStringLiteral(", Qt's reader: ") + difference;
+    };
+    for (qsizetype k = 0; k <= stream.size(); ++k) {
+      if (!cutHere(k)) continue;
+      const QString failed = check(Chunk("IDAT", stream.left(k)) + Chunk("IDAT", stream.mid(k)), QStringLiteral("cut at %1").arg(k));
+      if (!failed.isEmpty()) QFAIL(qPrintable(failed));
+    }
+    QByteArray bytewise, between;
+    for (qsizetype k = 0; k < stream.size(); ++k) {
+      if (!cutHere(k)) {
+        between += stream[k];
+        continue;
+      }
+      if (!between.isEmpty()) bytewise += Chunk("IDAT", between);
+      between.clear();
+      bytewise += Chunk("IDAT", stream.mid(k, 1)) + Chunk("IDAT", {});
+    }
+    if (!between.isEmpty()) bytewise += Chunk("IDAT", between);
+    const QString failed = check(bytewise, QStringLiteral("a byte a chunk"));
+    if (!failed.isEmpty()) QFAIL(qPrintable(failed));
+  }
+
   // The picture the program makes of the file is the one it makes of Qt's decoding of the same bytes.
   void readsAsQtReads() {
     QFETCH(QByteArray, file);
@@ -627,6 +904,106 @@ class ExcessDataTests : public FixtureTest {
         if (alpha && picture->MaskIfAny()->Pixel(x, y) != Color(level << 16 | level << 8 | level))
           QFAIL(qPrintable(QStringLiteral("mask at %1,%2: %3").arg(x).arg(y).arg(picture->MaskIfAny()->Pixel(x, y), 6, 16)));
       }
+  }
+
+  // A file whose IDAT chunks hold 64 MB after the rows, or a million empty IDAT chunks among the rows'
+  // data and after it, opens through File > Open as the picture worked out by hand, in memory the size
+  // of the picture and a buffer: through operator new no more than a megabyte held at any time, no
+  // picture-sized block above a megabyte, and the program's resident memory (any of the file's pages
+  // it maps counted) growing by less than 40 MB. Walking the million chunks costs processor time in
+  // proportion to them, a few tens of milliseconds in a plain build: a second is the bound.
+  void opensInBoundedMemory_data() {
+    QTest::addColumn<int>("colour");       // 2 RGB (the program's own reader), 3 palette (Qt's)
+    QTest::addColumn<int>("idatSize");     // the bytes of the chunks after the rows' (0: all in one chunk)
+    QTest::addColumn<int>("emptyChunks");  // empty IDAT chunks, half among the rows' data, half after it
+    QTest::addColumn<int>("excessMb");     // stored zeros after the rows
+    QTest::newRow("RGB, 64 MB after the rows, IDAT chunks of 8 KB") << 2 << 8192 << 0 << 64;
+    QTest::newRow("palette, 64 MB after the rows, IDAT chunks of 8 KB") << 3 << 8192 << 0 << 64;
+    QTest::newRow("RGB, 64 MB after the rows, one IDAT chunk") << 2 << 0 << 0 << 64;
+    QTest::newRow("palette, 64 MB after the rows, one IDAT chunk") << 3 << 0 << 0 << 64;
+    QTest::newRow("RGB, a million empty IDAT chunks") << 2 << 8192 << 1000000 << 0;
+    QTest::newRow("palette, a million empty IDAT chunks") << 3 << 8192 << 1000000 << 0;
+  }
+  void opensInBoundedMemory() {
+    QFETCH(int, colour);
+    QFETCH(int, idatSize);
+    QFETCH(int, emptyChunks);
+    QFETCH(int, excessMb);
+    // 17 rows of a filter byte and 23 pixels of 3 bytes (RGB) or 1 (palette).
+    constexpr int w = 23, h = 17;
+    const Kind kind{colour, 8};
+    const QByteArray rows = Rows(w, h, kind, [&](int x, int y, int c) { return HandSample(kind, x, y, c); }, {0, 2, 4});
+    QCOMPARE(rows.size(), colour == 2 ? 17 * 70 : 17 * 24);
+    // The rows' stream, then the excess as stored blocks of zeros, a block to a chunk (in one chunk,
+    // blocks of 64 KB), then an empty last block and the checksum.
+    const QString path = Fixture::Home() + QStringLiteral("/excess.png");
+    {
+      const QByteArray head = QByteArray("\x78\x01", 2) + Deflated_Part(rows);
+      const QByteArray zeros(idatSize > 0 ? idatSize - 5 : 65535, 0);
+      const QByteArray block = StoredBlocks(zeros);
+      const qint64 blocks = ((qint64(excessMb) << 20) + zeros.size() - 1) / zeros.size();
+      uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.constData()), uInt(rows.size()));
+      const uLong zerosAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+      for (qint64 b = 0; b < blocks; ++b) adler = adler32_combine(adler, zerosAdler, zeros.size());
+      QByteArray tail("\x03\x00", 2);  // the last block: fixed codes, empty
+      Put32(tail, quint32(adler));
+
+      PngFileWriter file(path, w, h, kind);
+      if (idatSize == 0) {
+        file.Begin(quint32(head.size() + blocks * block.size() + tail.size()));
+        file.Add(head);
+        for (qint64 b = 0; b < blocks; ++b) file.Add(block);
+        file.Add(tail);
+        file.End();
+      } else {
+        const QByteArray empty = Chunk("IDAT", {}), blockChunk = Chunk("IDAT", block);
+        file.Raw(Chunk("IDAT", head.left(head.size() / 2)));
+        file.Raw(empty.repeated(emptyChunks / 2));
+        file.Raw(Chunk("IDAT", head.mid(head.size() / 2)));
+        file.Raw(empty.repeated(emptyChunks - emptyChunks / 2));
+        for (qint64 b = 0; b < blocks; ++b) file.Raw(blockChunk);
+        file.Raw(Chunk("IDAT", tail));
+      }
+      QVERIFY(file.Finish());
+    }
+
+    Fixture::ExpectOpenFile(path);
+    qint64 largest = 0;
+    Platform::SetAllocationRefusal([&largest](qint64 bytes) {
+      largest = std::max(largest, bytes);
+      return false;
+    });
+    inflatedBytes = 0;
+    QVERIFY(ResetPeakResident());
+    const qint64 residentBefore = StatusKb("VmRSS");
+    heldByNew = 0;
+    peakByNew = 0;
+    watchingNew = true;
+    const qint64 cpuBefore = Fixture::CpuMs();
+    const bool opened = modMAIN::Open_File();
+    const qint64 cpu = Fixture::CpuMs() - cpuBefore;
+    watchingNew = false;
+    const qint64 residentGrowth = (StatusKb("VmHWM") - residentBefore) << 10;
+    Platform::SetAllocationRefusal(nullptr);
+    QVERIFY(opened);
+
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    const QString difference = HandDifference(modMAIN::pic_Stack[0]->ToARGB(), colour, w, h);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const auto report = [&] {
+      return QStringLiteral("%1 bytes held through operator new, %2 in one block, resident memory grew by %3, "
+                            "%4 ms, %5 bytes inflated")
+          .arg(peakByNew.load())
+          .arg(largest)
+          .arg(residentGrowth)
+          .arg(cpu)
+          .arg(inflatedBytes.load());
+    };
+    QVERIFY2(peakByNew <= (1 << 20), qPrintable(report()));
+    QVERIFY2(largest <= (1 << 20), qPrintable(report()));
+    QVERIFY2(residentGrowth < (40 << 20), qPrintable(report()));
+    QVERIFY2(cpu < 1000, qPrintable(report()));
+    QVERIFY2(inflatedBytes < rows.size() + (1 << 20), qPrintable(report()));
   }
 };
 PIXMURA_TEST_CLASS(ExcessDataTests)
