@@ -100,7 +100,11 @@ class PreferencesTests : public FixtureTest {
     // The same window comes back, controls as the user left them, even after the setting moved on.
     w->cbCenterPoint->click();
     modOptions::option_Lasso_CrossHair = false;
-    QCOMPARE(Open(), w);
+    // Told apart by a guard that a deletion clears, not by address: a new window may take the old one's.
+    const QPointer<winPreferences> first(w);
+    winPreferences* again = Open();
+    QVERIFY(first);
+    QCOMPARE(again, first.data());
     int shown = 0;
     for (QWidget* t : QApplication::topLevelWidgets())
       if (qobject_cast<winPreferences*>(t) && t->isVisible()) ++shown;
