@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTextBlock>
 #include <QAbstractTextDocumentLayout>
@@ -326,7 +327,8 @@ class MenuTests : public FixtureTest {
     // Show Grid is enabled from 400 % on.
     modMAIN::Zoom = 4;
     QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
-    ErrWin* error = ErrWin::existing();
+    // A guard that the window's deletion clears: a new window may take the old one's address.
+    const QPointer<ErrWin> error = ErrWin::existing();
     QVERIFY(error);
     QVERIFY(error->isVisible());
     QCOMPARE(error->windowTitle(), QStringLiteral("Error"));
@@ -337,7 +339,8 @@ class MenuTests : public FixtureTest {
     QVERIFY(lines[2].size() > 6);
     // The next failure replaces the report in the same window.
     QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(ErrWin::existing(), error);
+    QVERIFY(error);
+    QCOMPARE(ErrWin::existing(), error.data());
     QCOMPARE(error->EditField1->toPlainText().split(QLatin1Char('\n'))[1], QStringLiteral("Type: OutOfBoundsException"));
     // Closed, it comes back new with the next failure.
     error->close();
@@ -357,7 +360,7 @@ class MenuTests : public FixtureTest {
   void aboutWindow() {
     QAction* about = App::menu_ABOUT();
     about->trigger();
-    winABOUT* first = winABOUT::existing();
+    const QPointer<winABOUT> first = winABOUT::existing();
     QVERIFY(first && first->isVisible());
     QCOMPARE(first->size(), QSize(473, 259));
     QCOMPARE(first->txtVersion->text(), QStringLiteral("Version %1 [build %2]").arg(PGM_Version).arg(Build_Number()));
@@ -394,7 +397,8 @@ class MenuTests : public FixtureTest {
     QVERIFY(white > 0);
     QVERIFY(drawn > 0);
     about->trigger();
-    QCOMPARE(winABOUT::existing(), first);
+    QVERIFY(first);
+    QCOMPARE(winABOUT::existing(), first.data());
     first->close();
     Fixture::DeleteDeferred();
     QVERIFY(!winABOUT::existing());

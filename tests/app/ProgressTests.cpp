@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/BundleResources.h"
+#include "app/MenuBar1.h"
 #include "app/modOptions.h"
 #include "app/modProgress.h"
 #include "core/ColorMaps.h"
@@ -30,6 +31,17 @@ struct PaintedRegion : QObject {
   QRegion region;
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// Records what the bar shows: its value whenever it shows, and the value each of its paints draws.
+struct BarShowings : QObject {
+  QList<int> shownAt, paintedAt;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const int value = static_cast<Platform::ProgressBar*>(watched)->value();
+    if (e->type() == QEvent::Show) shownAt << value;
+    if (e->type() == QEvent::Paint) paintedAt << value;
     return false;
   }
 };
@@ -245,6 +257,31 @@ class ProgressTests : public FixtureTest {
     }
     Progress_End();
     w->Set_Paint_Cursor(false);
+  }
+
+  // Every long command is a job of its own: run twice in a row from the menu, in the same window, the
+  // second shows its bar empty as the first did, and paints it through the same twenty steps.
+  void theNextJobStartsWithAnEmptyBar() {
+    winMAIN* w = winMAIN::instance();
+    Fixture::NewDocument(500, 400, 0x808080);
+    BarShowings showings;
+    w->pb_BARBER->installEventFilter(&showings);
+    QList<int> steps;
+    for (int step = 0; step <= 20; ++step) steps << step * 10000;
+    for (int job = 1; job <= 2; ++job) {
+      showings.shownAt.clear();
+      showings.paintedAt.clear();
+      MenuBar1::instance()->Enable_Menu_Items();
+      QAction* sepia = MenuBar1::instance()->Item(QStringLiteral("menu_Sepia"));
+      QVERIFY(sepia && sepia->isEnabled());
+      sepia->trigger();
+      QCOMPARE(showings.shownAt, QList<int>{0});
+      QCOMPARE(showings.paintedAt, steps);
+      QCOMPARE(Environment::BeepCount(), 20 * job);
+      QVERIFY(w->pb_BARBER->isHidden());
+      QVERIFY(!modMAIN::Barber_Pole);
+    }
+    w->pb_BARBER->removeEventFilter(&showings);
   }
 
   void aSmallerJobShowsNothing() {

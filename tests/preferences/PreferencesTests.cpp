@@ -100,7 +100,11 @@ class PreferencesTests : public FixtureTest {
     // The same window comes back, controls as the user left them, even after the setting moved on.
     w->cbCenterPoint->click();
     modOptions::option_Lasso_CrossHair = false;
-    QCOMPARE(Open(), w);
+    // Told apart by a guard that a deletion clears, not by address: a new window may take the old one's.
+    const QPointer<winPreferences> first(w);
+    winPreferences* again = Open();
+    QVERIFY(first);
+    QCOMPARE(again, first.data());
     int shown = 0;
     for (QWidget* t : QApplication::topLevelWidgets())
       if (qobject_cast<winPreferences*>(t) && t->isVisible()) ++shown;
@@ -122,12 +126,13 @@ class PreferencesTests : public FixtureTest {
 
   // Close (Ctrl+W, or the item of the window's own menu bar) and Escape close the preferences window
   // only: the main window and its unsaved picture stay, and nothing is asked (an unexpected question
-  // fails the test).
+  // fails the test). Escape pressed in the main window is the main window's: the preferences stay open.
   void closeAndEscapeCloseThisWindowOnly_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("Ctrl+W") << "Ctrl+W";
     QTest::newRow("Escape") << "Escape";
     QTest::newRow("File > Close of its menu bar") << "menu";
+    QTest::newRow("Escape in the main window") << "Escape in main";
   }
   void closeAndEscapeCloseThisWindowOnly() {
     QFETCH(QString, way);
@@ -140,12 +145,14 @@ class PreferencesTests : public FixtureTest {
     QVERIFY(main->isVisible());
     QPointer<winPreferences> w = Open();
     QVERIFY(w);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs));
+    const bool inMain = way == QLatin1String("Escape in main");
+    QWidget* active = inMain ? static_cast<QWidget*>(main) : w.data();
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active, Fixture::kEventLimitMs));
     if (way == QLatin1String("Ctrl+W")) {
       QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
-    } else if (way == QLatin1String("Escape")) {
-      QTest::keyClick(w, Qt::Key_Escape);
+    } else if (way == QLatin1String("Escape") || inMain) {
+      QTest::keyClick(active, Qt::Key_Escape);
     } else {
       w->Menu_Bar->Enable_Menu_Items();
       QAction* close = w->Menu_Bar->Item(QStringLiteral("menu_CLOSE"));
@@ -153,8 +160,14 @@ class PreferencesTests : public FixtureTest {
       close->trigger();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(w.isNull());
-    QVERIFY(!winPreferences::existing());
+    if (inMain) {
+      QVERIFY(w);
+      QVERIFY(w->isVisible());
+      QCOMPARE(winPreferences::existing(), w.data());
+    } else {
+      QVERIFY(w.isNull());
+      QVERIFY(!winPreferences::existing());
+    }
     QVERIFY(main->isVisible());
     QCOMPARE(modMAIN::work_area, shown);
     QCOMPARE(modMAIN::work_area->Pixel(3, 3) & 0xFFFFFFu, Color(0x00FF00));

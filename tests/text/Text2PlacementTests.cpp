@@ -83,9 +83,12 @@ class Text2PlacementTests : public FixtureTest {
     QCOMPARE(Main()->Screen_Canvas->cursor().shape(), Qt::SizeAllCursor);
     QVERIFY(!Main()->classTOOLS1->isEnabled());
     QCOMPARE(int(pic_Stack.size()), 1);
-    // The same tool again sets up nothing more.
+    // The same tool again sets up nothing more: the window stays (a guard that its deletion would clear,
+    // as a new window may take the old one's address).
+    const QPointer<winTEXT2> first(w);
     Main()->drawing_TOOL_SET(TOOL_TEXT2);
-    QCOMPARE(winTEXT2::existing(), w);
+    QVERIFY(first);
+    QCOMPARE(winTEXT2::existing(), first.data());
     QCOMPARE(Windows(), 1);
   }
 

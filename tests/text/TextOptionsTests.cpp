@@ -216,11 +216,13 @@ class TextOptionsTests : public FixtureTest {
   // Return and Escape in the field neither pin nor cancel.
   void returnAndEscapeInTheFieldDoNothing() {
     Fixture::NewDocument(100, 100);
-    winTEXT2* w = Open();
+    // A guard that the window's deletion clears: a new window may take the old one's address.
+    const QPointer<winTEXT2> w = Open();
     const int states = int(pic_Stack.size());
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(w->inpText, key);
     QTest::qWait(0);
-    QCOMPARE(winTEXT2::existing(), w);
+    QVERIFY(w);
+    QCOMPARE(winTEXT2::existing(), w.data());
     QVERIFY(w->isVisible());
     QCOMPARE(drawing_TOOL, int32_t(TOOL_TEXT2));
     QVERIFY(active_DRAG && active_TEXTMODE);
