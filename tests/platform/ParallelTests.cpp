@@ -1,5 +1,4 @@
 #include <QTest>
-#include <QThread>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -9,6 +8,19 @@
 #include "support/TestMain.h"
 
 using namespace Platform::Parallel;
+
+namespace {
+
+// A number of the test's own for the thread that asks: every thread gets a new one the first time it
+// asks, and no thread ever gets another's, even once that one has ended (the framework's object for a
+// thread and the system's id of a thread are both used again for threads that come later).
+int ThreadToken() {
+  static std::atomic<int> issued{0};
+  thread_local const int token = ++issued;
+  return token;
+}
+
+}  // namespace
 
 class ParallelTests : public QObject {
   Q_OBJECT
@@ -49,9 +61,9 @@ class ParallelTests : public QObject {
     QFETCH(int, chunk);
     std::mutex m;
     std::vector<int> times(size_t(count), 0);
-    std::vector<QThread*> by(size_t(count), nullptr);
+    std::vector<int> by(size_t(count), 0);
     int tooLarge = 0;
-    QThread* caller = QThread::currentThread();
+    const int caller = ThreadToken();
     int64_t reported = 0;
     int reportedElsewhere = 0;
     ForShares(
@@ -61,12 +73,12 @@ class ParallelTests : public QObject {
           if (e - b > chunk) ++tooLarge;
           for (int i = b; i < e; ++i) {
             ++times[size_t(i)];
-            by[size_t(i)] = QThread::currentThread();
+            by[size_t(i)] = ThreadToken();
           }
         },
         [&](int n) {
           reported += n;
-          if (QThread::currentThread() != caller) ++reportedElsewhere;
+          if (ThreadToken() != caller) ++reportedElsewhere;
         });
     QCOMPARE(tooLarge, 0);
     QCOMPARE(reported, int64_t(count));
