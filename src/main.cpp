@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/BundleResources.h"
+#include "platform/DrawingThreads.h"
 
 int main(int argc, char** argv) {
   App app(argc, argv);
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, &app, [&app, documents] { app.Start(documents); });
   const int code = app.exec();
   Resources::Release_Cursors();
+  // Qt's end would wait for good for a thread the system refused it.
+  Platform::DrawingThreads::EndIfRefused(code);
   return code;
 }

@@ -368,9 +368,19 @@ int32_t CountColors(const Platform::Picture& pic, bool& all_gray, bool stop_earl
       greys[size_t(t)] = grey;
     };
     {
+      // A band whose thread cannot be started is marked here, after this thread's own.
       std::vector<std::jthread> workers;
-      for (int t = 1; t < threads; ++t) workers.emplace_back(band, t);
-      band(0);
+      workers.reserve(size_t(threads - 1));
+      std::vector<int> here{0};
+      here.reserve(size_t(threads));
+      for (int t = 1; t < threads; ++t) {
+        try {
+          workers.emplace_back(band, t);
+        } catch (...) {
+          here.push_back(t);
+        }
+      }
+      for (int t : here) band(t);
     }
     for (int t = 1; t < threads; ++t) OrInto(tables[0]->bits, tables[size_t(t)]->bits, PresenceBits::kWords);
     for (uint32_t g : greys) notGrey |= g;

@@ -4,11 +4,23 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/DrawingThreads.h"
+
 namespace Platform {
+
+namespace {
+
+// The threads Qt draws with are made before the application object, which may draw as it is made.
+int& ThreadsFirst(int& argc, char** argv) {
+  DrawingThreads::ReserveOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
+  return argc;
+}
+
+}  // namespace
 
 std::function<void(const RuntimeException&)> Application::UnhandledException;
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(ThreadsFirst(argc, argv), argv) {
   // Ordinary photographs of 100 megapixels and more must open; the program checks sizes itself.
   QImageReader::setAllocationLimit(2048);
   // The X11 platform merges pointer moves that wait together into the last one; a quick stroke would

@@ -11,6 +11,8 @@ namespace Platform {
 class Application : public QApplication {
   Q_OBJECT
  public:
+  // Makes the threads Qt draws with first (DrawingThreads::ReserveOrEnd): with none to be had, the
+  // program ends here, saying why.
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 

@@ -109,7 +109,9 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
   Job job;
   Workers workers{job, {}};
   workers.threads.reserve(size_t(threads - 1));
-  std::vector<int> own{0};  // the shares the calling thread does
+  std::vector<int> own;  // the shares the calling thread does: room for all, made before any thread
+  own.reserve(size_t(threads));
+  own.push_back(0);
   for (int t = 1; t < threads; ++t) {
     {
       std::lock_guard lock(job.m);

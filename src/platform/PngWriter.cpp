@@ -330,8 +330,8 @@ void PackBand(const QImage& image, const Layout& l, Band& band, bool last, Worke
   if (!last && !OpenTheEnd(band.packed, w)) throw RuntimeException(QStringLiteral("The picture could not be compressed."));
 }
 
-// Fills the bands on up to as many threads as the machine has processors, each taking the next band not
-// yet taken. The first failure is passed on after every thread has stopped.
+// Fills the bands on up to as many threads as the machine has processors (as many as can be started),
+// each taking the next band not yet taken. The first failure is passed on after every thread has stopped.
 void PackBands(const QImage& image, const Layout& l, std::vector<Band>& bands) {
   const int threads = int(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, bands.size()));
   std::atomic<size_t> next{0};
@@ -356,8 +356,17 @@ void PackBands(const QImage& image, const Layout& l, std::vector<Band>& bands) {
     }
   };
   {
+    // The bands go to whichever thread takes them first: when a thread cannot be started, the threads
+    // there are, this one at least, take them all.
     std::vector<std::jthread> workers;
-    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+    workers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t) {
+      try {
+        workers.emplace_back(work);
+      } catch (...) {
+        break;
+      }
+    }
     work();
   }
   if (failure) std::rethrow_exception(failure);

@@ -3,7 +3,7 @@
 // thread only.
 #include <QTest>
 #include <QAction>
-#include <QThread>
+#include <atomic>
 
 #include "app/MenuBar1.h"
 #include "core/ColorMaps.h"
@@ -37,17 +37,25 @@ QRgb Word(const Platform::Picture& pic, int x, int y) {
   return reinterpret_cast<const QRgb*>(pic.Image().constScanLine(y))[x];
 }
 
+// A number of the test's own for the thread that asks, new for every thread and never given again
+// (unlike the framework's object for a thread, whose memory a later thread may get).
+int ThreadToken() {
+  static std::atomic<int> issued{0};
+  thread_local const int token = ++issued;
+  return token;
+}
+
 // What a picture operation reported: the calls, their units, and the calls made on another thread.
 struct Reported {
   int calls = 0;
   int64_t units = 0;
   int elsewhere = 0;
   std::function<void(int32_t)> Counter() {
-    QThread* caller = QThread::currentThread();
+    const int caller = ThreadToken();
     return [this, caller](int32_t done) {
       ++calls;
       units += done;
-      if (QThread::currentThread() != caller) ++elsewhere;
+      if (ThreadToken() != caller) ++elsewhere;
     };
   }
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/App.h"
+#include "platform/DrawingThreads.h"
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
 #include "platform/RuntimeError.h"
@@ -124,5 +125,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%d test class(es) failed\n", failures);
+  // Qt's end would wait for good for a thread the system refused it.
+  Platform::DrawingThreads::EndIfRefused(failures ? 1 : 0);
   return failures ? 1 : 0;
 }

@@ -1,0 +1,234 @@
+// The program on a machine that refuses it threads (too many threads for the user, or no memory for a
+// thread's stack): it starts, opens, paints, counts colours and saves a large picture, or says "Out of
+// Memory" and keeps the picture on show, and never waits for a thread that was not started. With no
+// thread at all it cannot draw, and says so at once instead of starting.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "app/MenuBar1.h"
+#include "colorwindows/winINFO.h"
+#include "core/EditingState.h"
+#include "mainwindow/winMAIN.h"
+#include "platform/Picture.h"
+#include "support/Fixture.h"
+#include "support/TestMain.h"
+#include "ThreadLimit.h"
+
+namespace {
+
+const char* const kFolderVariable = "PIXMURA_THREAD_SHORTAGE_FOLDER";
+
+// The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours; 16 bits
+// a channel (each value 257 times the 8-bit one), alpha opaque. Five colours, not all grey.
+constexpr int kWidth = 2400, kHeight = 1600, kStripe = 480;
+const QRgb kStripes[5] = {qRgb(200, 30, 30), qRgb(30, 160, 60), qRgb(20, 40, 220), qRgb(250, 220, 0), qRgb(90, 90, 90)};
+
+QRgb StripeAt(int x) { return kStripes[x / kStripe]; }
+
+void WriteStripes(const QString& path) {
+  QImage image(kWidth, kHeight, QImage::Format_RGBA64);
+  for (int y = 0; y < kHeight; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(image.scanLine(y));
+    for (int x = 0; x < kWidth; ++x) {
+      const QRgb c = StripeAt(x);
+      row[x] = QRgba64::fromRgba64(quint16(qRed(c) * 257), quint16(qGreen(c) * 257), quint16(qBlue(c) * 257), 65535);
+    }
+  }
+  if (!image.save(path, "PNG")) qWarning("the test picture could not be written");
+}
+
+// Where a picture differs from the stripes, at the stripes' edges and middles on three rows; empty when
+// nowhere.
+QString NotStripes(const QImage& image) {
+  if (image.size() != QSize(kWidth, kHeight))
+    return QStringLiteral("%1 x %2 pixels").arg(image.width()).arg(image.height());
+  for (int y : {0, kHeight / 2, kHeight - 1})
+    for (int s = 0; s < 5; ++s)
+      for (int x : {s * kStripe, s * kStripe + kStripe / 2, s * kStripe + kStripe - 1})
+        if ((image.pixel(x, y) & 0xFFFFFF) != (StripeAt(x) & 0xFFFFFF))
+          return QStringLiteral("pixel %1, %2 is %3").arg(x).arg(y).arg(image.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+  return QString();
+}
+
+bool Choose(const QString& item) {
+  MenuBar1::instance()->Enable_Menu_Items();
+  QAction* action = MenuBar1::instance()->Item(item);
+  if (!action || !action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+// The main window painted whole, as the screen shows it; the colour of the canvas's first pixel.
+QRgb Painted() {
+  winMAIN* w = winMAIN::instance();
+  const QImage shot = w->grab().toImage();
+  const QPoint corner = w->Screen_Canvas->mapTo(w, QPoint(0, 0));
+  return shot.pixel(corner) & 0xFFFFFF;
+}
+
+// In the child: a thread that holds one of the threads the child may start, from before the program
+// starts until the test library starts its own (which waits for good for a thread that cannot start),
+// so that the program's start can take every other thread there is.
+struct HeldThread {
+  std::mutex m;
+  std::condition_variable changed;
+  bool go = false;
+  pid_t id = 0;
+  std::thread thread;
+
+  void Hold() {
+    try {
+      thread = std::thread([this] {
+        std::unique_lock lock(m);
+        id = ::gettid();
+        changed.notify_all();
+        changed.wait(lock, [this] { return go; });
+      });
+    } catch (...) {
+      // No thread at all: the program will not start either.
+    }
+  }
+  // Ends the thread, and waits until the system counts it no more: its entry in the process's list of
+  // threads goes only after that.
+  void GiveBack() {
+    if (!thread.joinable()) return;
+    const auto limit = std::chrono::milliseconds(Fixture::kEventLimitMs);
+    pid_t ended = 0;
+    {
+      std::unique_lock lock(m);
+      changed.wait_for(lock, limit, [this] { return id != 0; });
+      ended = id;
+      go = true;
+    }
+    changed.notify_all();
+    thread.join();
+    QElapsedTimer waited;  // only the limit for an end that never comes
+    waited.start();
+    while (QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(ended)) && waited.elapsed() < Fixture::kEventLimitMs)
+      QThread::msleep(1);
+  }
+};
+HeldThread& Held() {
+  static HeldThread held;
+  return held;
+}
+
+}  // namespace
+
+// What the program does in the child process that the test starts, short of threads.
+class ThreadShortageChild : public FixtureTest {
+  Q_OBJECT
+ public:
+  ThreadShortageChild() { Held().GiveBack(); }
+ private slots:
+  void openPaintCountAndSave() {
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    winMAIN* w = winMAIN::instance();
+    QCOMPARE(Painted(), qRgb(255, 255, 255) & 0xFFFFFF);  // the blank document
+
+    // File > Open: the picture, painted at the zoom it opened at, at 100 % and at 50 %.
+    Fixture::ExpectOpenFile(folder + QStringLiteral("/stripes.png"));
+    QVERIFY(Choose(QStringLiteral("menu_Open")));
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    QCOMPARE(NotStripes(modMAIN::pic_Stack[0]->Image()), QString());
+    for (const float zoom : {modMAIN::Zoom, 1.0f, 0.5f}) {
+      w->Set_Zoom(zoom);
+      QCOMPARE(Painted(), kStripes[0] & 0xFFFFFF);
+    }
+
+    // Colors > Get Information counts the colours.
+    QString colours;
+    Fixture::ExpectDialog(QStringLiteral("winINFO"), [&](QDialog* d) { colours = static_cast<winINFO*>(d)->infoColors->text(); },
+                          QStringLiteral("OK"));
+    QVERIFY(w->Handle_Menu(QStringLiteral("menu_GetInfo"), 0));
+    QCOMPARE(colours, QStringLiteral("Color 5"));
+
+    // File > Save As writes it.
+    const QString saved = folder + QStringLiteral("/saved.png");
+    Fixture::ExpectSaveFile(saved);
+    QVERIFY(Choose(QStringLiteral("menu_SaveAs")));
+    QCOMPARE(NotStripes(QImage(saved)), QString());
+
+    // An open whose memory cannot be had says so; the picture on show stays, and paints.
+    Platform::SetAllocationRefusal([](qint64 bytes) { return bytes >= (qint64(4) << 20); });
+    Fixture::ExpectOpenFile(folder + QStringLiteral("/other.png"));
+    Fixture::ExpectMessageBox(QStringLiteral("Out of Memory^Insufficient memory to create a new picture"), QStringLiteral("Ok"));
+    QVERIFY(Choose(QStringLiteral("menu_Open")));
+    Platform::SetAllocationRefusal(nullptr);
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    QCOMPARE(NotStripes(modMAIN::pic_Stack[0]->Image()), QString());
+    QCOMPARE(modMAIN::image_FolderObject->AbsolutePath(), saved);
+    w->Set_Zoom(0.25f);
+    QCOMPARE(Painted(), kStripes[0] & 0xFFFFFF);
+  }
+};
+
+// Only in the child the test starts, before the program starts.
+static const bool childRegistered = [] {
+  if (qEnvironmentVariableIsEmpty(kFolderVariable)) return false;
+  Held().Hold();
+  TestSupport::Registry().emplace_back("ThreadShortageChild", [] { return new ThreadShortageChild(); });
+  return true;
+}();
+
+class ThreadShortageTests : public FixtureTest {
+  Q_OBJECT
+ private slots:
+  void programShortOfThreads_data() {
+    // The threads Qt draws with: one per processor, at most eight.
+    const int drawing = std::clamp(QThread::idealThreadCount(), 1, 8);
+    QTest::addColumn<int>("drawing");
+    QTest::addColumn<int>("own");
+    QTest::newRow("no thread") << 0 << 0;
+    QTest::newRow("one drawing thread, none of its own") << 1 << 0;
+    QTest::newRow("every drawing thread, one of its own") << drawing << 1;
+  }
+  // The program started again in a process that may start only so many threads besides its own: the
+  // threads Qt may draw with, and those the program may start for its own work (beside one for the
+  // test library). With a thread to draw with, every step ends and does its work, what the threads
+  // that could not start would have done being done without them; with none, the program ends at once,
+  // saying why.
+  void programShortOfThreads() {
+    QFETCH(int, drawing);
+    QFETCH(int, own);
+    const int threads = drawing == 0 ? 0 : drawing + 1 + own;
+    // A folder the child's user may use as its own: the test's home is the super-user's alone, and some
+    // of the checks of a file's access look at the user's own rights only.
+    QTemporaryDir shared(QStringLiteral("/tmp/pixmura-threads-XXXXXX"));
+    QVERIFY(shared.isValid());
+    const QString folder = shared.path(), temporary = folder + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(temporary));
+    const auto everyone = QFileDevice::Permissions(0x7777);
+    QVERIFY(QFile::setPermissions(folder, everyone) && QFile::setPermissions(temporary, everyone));
+    WriteStripes(folder + QStringLiteral("/stripes.png"));
+    QCOMPARE(NotStripes(QImage(folder + QStringLiteral("/stripes.png"))), QString());
+    QImage other(2000, 1500, QImage::Format_RGB32);
+    other.fill(qRgb(0, 128, 255));
+    QVERIFY(other.save(folder + QStringLiteral("/other.png")));
+
+    const ThreadLimit::Outcome child = ThreadLimit::Start(
+        threads, {QStringLiteral("ThreadShortageChild")},
+        {QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder), QStringLiteral("TMPDIR=") + temporary});
+    QVERIFY2(child.ended, child.output.constData());
+    if (drawing == 0) {
+      QVERIFY2(child.code == 1 && child.output.contains("cannot start: the system refuses the threads it draws with"),
+               child.output.constData());
+    } else {
+      QVERIFY2(child.code == 0 && child.output.contains("Totals: 3 passed, 0 failed"), child.output.constData());
+    }
+  }
+};
+PIXMURA_TEST_CLASS(ThreadShortageTests)
+
+#include "ThreadShortageTests.moc"
