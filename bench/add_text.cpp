@@ -2,11 +2,17 @@
 // text object's text and styles all of it, and one after a Place, which offers the placed text), and a
 // change of font, size or bold over all of it, each with the repaint that follows. Every line is one piece
 // of text to style: the words and the line end after them. Place with a text of thousands of style runs,
-// and Place with many words in one style, all in one paragraph or in short lines.
+// and Place with many words in one style, all in one paragraph or in short lines. A key press at the end
+// of one long paragraph, with its repaint, beside the area's layout of the same paragraph alone.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextEdit>
+#include <QTextDocument>
+#include <sys/resource.h>
 
 #include "BenchProgram.h"
 #include "core/EditingState.h"
@@ -147,8 +153,98 @@ void BM_AddTextPlaceWords(benchmark::State& state) {
   Place_Repeatedly(state, {run});
 }
 
+// One paragraph of many words: argument 0 the words; argument 1 the kind of words: 0 a few English words
+// over and over, 1 words of random letters, which the spell checker underlines one and all.
+QString ParagraphOfWords(benchmark::State& state) {
+  const int words = int(state.range(0));
+  const bool random = state.range(1) != 0;
+  state.SetLabel(QStringLiteral("%1 %2 words in one paragraph").arg(words).arg(random ? "random" : "English").toStdString());
+  const QStringList some = {QStringLiteral("the"),  QStringLiteral("quick"), QStringLiteral("brown"), QStringLiteral("fox"),
+                            QStringLiteral("jumps"), QStringLiteral("over"), QStringLiteral("lazy"),  QStringLiteral("dogs")};
+  QRandomGenerator letters(1);
+  QString text;
+  text.reserve(qsizetype(words) * 7);
+  for (int i = 0; i < words; ++i) {
+    if (i > 0) text += QLatin1Char(' ');
+    if (random) {
+      for (int k = 2 + int(letters.bounded(7)); k > 0; --k) text += QChar(char16_t(u'a' + letters.bounded(26)));
+    } else {
+      text += some[(i * 3 + i / 8) % some.size()];
+    }
+  }
+  return text;
+}
+
+// The Add Text window opened on the paragraph of ParagraphOfWords, the caret at its end.
+winTEXT* OpenOnParagraph(benchmark::State& state) {
+  Platform::StyleRun run;
+  run.Text = ParagraphOfWords(state);
+  run.Font = QStringLiteral("DejaVu Sans");
+  run.Size = 12;
+  run.TextColor = 0x102030;
+  modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
+  modMAIN::myOriginalStyledText->AppendStyleRuns({run});
+  winTEXT::Show_Window();
+  Settle();
+  winTEXT* w = winTEXT::existing();
+  QTextCursor caret(w->inpText->document());
+  caret.movePosition(QTextCursor::End);
+  w->inpText->setTextCursor(caret);
+  w->inpText->ensureCursorVisible();
+  Settle();
+  return w;
+}
+
+void CloseParagraph() {
+  winTEXT::Close_If_Open();
+  Settle();
+  modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
+}
+
+// The pages the process has had to be given since it started: memory that the system hands over afresh
+// and clears, at a cost of its own.
+double PageFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_minflt + use.ru_majflt);
+}
+
+// A key press at the end of one paragraph of many words, as the user types there, and the area's repaint
+// that follows it: a letter and Backspace in turn, so the paragraph keeps its length. The arguments as
+// ParagraphOfWords'.
+void BM_AddTextKeyAtParagraphEnd(benchmark::State& state) {
+  winTEXT* w = OpenOnParagraph(state);
+  int keys = 0;
+  const double faults = PageFaults();
+  for (auto _ : state) {
+    const bool letter = keys++ % 2 == 0;
+    const Qt::Key key = letter ? Qt::Key_S : Qt::Key_Backspace;
+    const QString text = letter ? QStringLiteral("s") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w->inpText, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w->inpText, &release);
+    Settle();
+  }
+  state.counters["page_faults"] = benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(keys);
+  CloseParagraph();
+}
+
+// The same paragraph laid out again by the area, alone: what a key press costs at the least.
+void BM_AddTextParagraphLayout(benchmark::State& state) {
+  winTEXT* w = OpenOnParagraph(state);
+  QTextDocument* doc = w->inpText->document();
+  const double faults = PageFaults();
+  for (auto _ : state) doc->markContentsDirty(0, doc->characterCount());
+  state.counters["page_faults"] = benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
+  CloseParagraph();
+}
+
 }  // namespace
 
+BENCHMARK(BM_AddTextKeyAtParagraphEnd)->Args({40000, 0})->Args({200000, 0})->Args({40000, 1})->Args({200000, 1})->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(3.0);
+BENCHMARK(BM_AddTextParagraphLayout)->Args({40000, 0})->Args({200000, 0})->Args({40000, 1})->Args({200000, 1})->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(3.0);
 BENCHMARK(BM_AddTextPlaceWords)->Args({40000, 10})->Args({40000, 0})->Args({200000, 10})->Args({200000, 0})->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_AddTextPlace)->Args({4000, 50})->Args({4000, 1})->Args({20000, 1})->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
 BENCHMARK(BM_AddTextOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);

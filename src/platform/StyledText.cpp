@@ -158,10 +158,32 @@ void StyledText::SetAlignment(int32_t index, int32_t code) {
 }
 
 QTextCharFormat StyledText::FormatAt(int32_t start) const {
-  // The format of the character before the cursor: place it just after the character wanted.
-  QTextCursor c(doc_);
-  c.setPosition(std::clamp(start + 1, 0, Length()));
-  return c.charFormat();
+  // What a cursor just after the character wanted reports: the format of the character before it, or of
+  // the first character of a paragraph when it stands at the start of a paragraph that has one. Read from
+  // the paragraph's pieces of text, never through a cursor, which would lay the paragraph's line out to
+  // find its place: a paragraph of many words would be shaped whole at every key press.
+  const int32_t at = std::clamp(start + 1, 0, Length());
+  const QTextBlock block = doc_->findBlock(at);
+  const int32_t pos = at == block.position() && block.length() > 1 ? at : at - 1;
+  const QTextBlock holder = pos < block.position() ? block.previous() : block;
+  QTextCharFormat f;
+  if (pos < 0) {
+    f = doc_->begin().charFormat();
+  } else if (pos == holder.position() + holder.length() - 1) {
+    // A paragraph border keeps its format as the character format of the paragraph after it.
+    f = holder.next().charFormat();
+  } else {
+    for (auto it = holder.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (frag.contains(pos)) {
+        f = frag.charFormat();
+        break;
+      }
+    }
+  }
+  f.clearProperty(QTextFormat::ObjectIndex);
+  if (f.objectType() == QTextFormat::TableCellObject) f.clearProperty(QTextFormat::ObjectType);
+  return f;
 }
 
 void StyledText::Change(int32_t start, int32_t length, const std::function<void(QTextCharFormat&)>& change) {

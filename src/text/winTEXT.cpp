@@ -16,6 +16,7 @@
 #include "core/Geometry.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/classCOLORS.h"
+#include "platform/EditedParagraph.h"
 #include "platform/Environment.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
@@ -133,6 +134,8 @@ void winTEXT::Make_Controls() {
   connect(inpText, &QTextEdit::cursorPositionChanged, this, [this] { inpText_SelChange(); });
   // Unknown words are underlined as the user types; the area owns the checking.
   new Platform::SpellCheck(inpText);
+  // A key press in a long paragraph shapes its text once, not again for the cursor and the repaint.
+  new Platform::EditedParagraph(inpText);
 
   puFONT = new QComboBox(this);
   puFONT->setObjectName(QStringLiteral("puFONT"));

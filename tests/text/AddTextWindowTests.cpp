@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWindow>
 #include <cmath>
 
@@ -23,6 +25,7 @@
 #include "palettes/classScrollbar.h"
 #include "platform/Environment.h"
 #include "platform/Numbers.h"
+#include "platform/SpellCheck.h"
 #include "platform/StyledText.h"
 #include "support/Fixture.h"
 #include "support/Selections.h"
@@ -103,6 +106,83 @@ QString Style_At(const Platform::StyledText& area, int at) {
     return s + QStringLiteral(" #%1").arg(r.TextColor, 6, 16, QLatin1Char('0'));
   }
   return QStringLiteral("<nothing at %1>").arg(at);
+}
+
+// The monospaced font of the long paragraphs, drawn without anti-aliasing: every character equally wide.
+QFont Mono() {
+  QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  mono.setPixelSize(12);
+  mono.setStyleStrategy(QFont::NoAntialias);
+  return mono;
+}
+int32_t Mono_Width(const QString& s) { return Platform::ToInt(QFontMetricsF(Mono()).horizontalAdvance(s)); }
+
+// Words of 1 to 9 letters.
+QStringList Mono_Words(int n) {
+  QStringList words;
+  for (int i = 0; i < n; ++i) words << QString(1 + i * 7 % 9, QLatin1Char('a' + i % 26));
+  return words;
+}
+
+// The lines that the wrap width of 9999 pixels makes of one paragraph of the words in the monospaced font:
+// each line holds the words that fit, each with its blank after it, and the next line begins with the
+// word that did not fit; the last line holds what is left, without a blank after it. Worked out by
+// counting characters.
+QStringList Mono_Lines(const QStringList& words) {
+  // The most characters that a line holds: fewer than 9999 pixels wide.
+  int most = 0;
+  while (Mono_Width(QString(most + 1, QLatin1Char('x'))) < 9999) ++most;
+  // The characters from each word to the end of the text.
+  const int n = int(words.size());
+  std::vector<int> rest(size_t(n) + 1, 0);
+  for (int i = n - 1; i >= 0; --i) rest[size_t(i)] = rest[size_t(i) + 1] + int(words[i].size()) + (i + 1 < n);
+  QStringList lines;
+  for (int i = 0; i < n;) {
+    if (rest[size_t(i)] <= most) {
+      lines << words.mid(i).join(QLatin1Char(' '));
+      break;
+    }
+    int chars = 0, j = i;
+    while (chars + words[j].size() + 1 <= most) chars += int(words[j++].size()) + 1;
+    lines << words.mid(i, j - i).join(QLatin1Char(' ')) + QLatin1Char(' ');
+    i = j;
+  }
+  return lines;
+}
+
+// The widths agree with the count of characters: each line is narrower than 9999 pixels, and one word more,
+// with its blank, would make it 9999 pixels wide or wider.
+void Check_Mono_Lines(const QStringList& lines) {
+  for (int i = 0; i < lines.size(); ++i) {
+    QVERIFY(Mono_Width(lines[i]) < 9999);
+    if (i + 1 < lines.size())
+      QVERIFY(Mono_Width(lines[i] + lines[i + 1].section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')) >= 9999);
+  }
+}
+
+// The floating picture holds the lines, black on white, each drawn on its own, one under the other, 2
+// pixels from the left edge.
+void Check_Placed_Mono_Lines(const QStringList& lines) {
+  const QFontMetricsF metrics(Mono());
+  const int height = int(std::ceil(metrics.height())), ascent = int(std::ceil(metrics.ascent()));
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, Mono_Width(line) + 3);
+  QCOMPARE(drag_Picture->Width(), widest + 3);
+  QCOMPARE(drag_Picture->Height(), int(lines.size()) * height);
+  QImage expected(widest + 3, int(lines.size()) * height, QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  {
+    QPainter p(&expected);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(Mono());
+    p.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i) p.drawText(QPointF(2, i * height + ascent), lines[i]);
+  }
+  const QImage placed = drag_Picture->Image().convertToFormat(QImage::Format_RGB32);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QRect band(0, i * height, expected.width(), height);
+    QVERIFY2(placed.copy(band) == expected.copy(band), qPrintable(QStringLiteral("line %1").arg(i + 1)));
+  }
 }
 
 QString Golden(const QString& name) {
@@ -736,38 +816,12 @@ class AddTextWindowTests : public FixtureTest {
   // begins with the word that did not fit; the last line holds what is left, without a blank after it.
   // Every character of the font is equally wide, so the breaks are worked out by counting characters.
   void placeALongParagraph() {
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(12);
-    mono.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetricsF metrics(mono);
-    const auto width = [&metrics](const QString& s) { return Platform::ToInt(metrics.horizontalAdvance(s)); };
-    // The most characters that a line holds: fewer than 9999 pixels wide.
-    int most = 0;
-    while (width(QString(most + 1, QLatin1Char('x'))) < 9999) ++most;
-
-    // Words of 1 to 9 letters.
-    constexpr int kWords = 3000;
-    QStringList words;
-    for (int i = 0; i < kWords; ++i) words << QString(1 + i * 7 % 9, QLatin1Char('a' + i % 26));
-    // The characters from each word to the end of the text.
-    std::vector<int> rest(kWords + 1, 0);
-    for (int i = kWords - 1; i >= 0; --i) rest[size_t(i)] = rest[size_t(i) + 1] + int(words[i].size()) + (i + 1 < kWords);
-    QStringList lines;
-    for (int i = 0; i < kWords;) {
-      if (rest[size_t(i)] <= most) {
-        lines << words.mid(i).join(QLatin1Char(' '));
-        break;
-      }
-      int chars = 0, j = i;
-      while (chars + words[j].size() + 1 <= most) chars += int(words[j++].size()) + 1;
-      lines << words.mid(i, j - i).join(QLatin1Char(' ')) + QLatin1Char(' ');
-      // One word more, with its blank, would make the line 9999 pixels wide or wider.
-      QVERIFY(width(lines.last()) < 9999);
-      QVERIFY(width(lines.last() + words[j] + QLatin1Char(' ')) >= 9999);
-      i = j;
-    }
-    QVERIFY(width(lines.last()) < 9999);
+    const QFont mono = Mono();
+    const QStringList words = Mono_Words(3000);
+    const QStringList lines = Mono_Lines(words);
     QVERIFY(lines.size() >= 10);
+    Check_Mono_Lines(lines);
+    if (QTest::currentTestFailed()) return;
 
     modOptions::option_AntiAlias = true;  // the old renderer: whole pixels, nothing blended
     Draw_Color[2] = 0xFFFFFF;
@@ -784,27 +838,85 @@ class AddTextWindowTests : public FixtureTest {
     QCOMPARE(w->Area_Text().StyleRunCount(), 1);
     Press(w->btnPLACE);
     QVERIFY(drag_Picture);
+    Check_Placed_Mono_Lines(lines);
+  }
 
-    // Each line drawn on its own, one under the other, 2 pixels from the left edge.
-    const int height = int(std::ceil(metrics.height())), ascent = int(std::ceil(metrics.ascent()));
-    int widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, width(line) + 3);
-    QCOMPARE(drag_Picture->Width(), widest + 3);
-    QCOMPARE(drag_Picture->Height(), int(lines.size()) * height);
-    QImage expected(widest + 3, int(lines.size()) * height, QImage::Format_RGB32);
-    expected.fill(Qt::white);
+  // Typing at the end of a long paragraph and in its middle gives the text typed, in the paragraph's
+  // style; the placed picture breaks its lines where the words that fit end, and the area shows the same
+  // pixels as when it opens again on the placed text and lays it out afresh, underlined words included.
+  void typingInALongParagraph_data() {
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("at its end") << true;
+    QTest::newRow("in its middle") << false;
+  }
+  void typingInALongParagraph() {
+    QFETCH(bool, atTheEnd);
+    QStringList words = Mono_Words(3000);
+    // Behind word 1500, or behind the last one: a blank and two words, the first misspelt, and one
+    // character taken back and typed again.
+    const int behind = atTheEnd ? 2999 : 1500;
+    const int caret = int(words.mid(0, behind + 1).join(QLatin1Char(' ')).size());
+    const QString paragraph = words.join(QLatin1Char(' '));
+    words.insert(behind + 1, QStringLiteral("zqxw"));
+    words.insert(behind + 2, QStringLiteral("typed"));
+    const QString typed = words.join(QLatin1Char(' '));
+    QCOMPARE(typed, paragraph.left(caret) + QStringLiteral(" zqxw typed") + paragraph.mid(caret));
+    const QStringList lines = Mono_Lines(words);
+    Check_Mono_Lines(lines);
+    if (QTest::currentTestFailed()) return;
+
+    modOptions::option_AntiAlias = true;  // the old renderer: whole pixels, nothing blended
+    Draw_Color[2] = 0xFFFFFF;
+    Fixture::NewDocument(300, 200, 0x808080);
+    winTEXT* w = Open();
     {
-      QPainter p(&expected);
-      p.setRenderHint(QPainter::TextAntialiasing, false);
-      p.setFont(mono);
-      p.setPen(Qt::black);
-      for (int i = 0; i < lines.size(); ++i) p.drawText(QPointF(2, i * height + ascent), lines[i]);
+      QTextCursor c(w->inpText->document());
+      c.select(QTextCursor::Document);
+      // The font as a placed text keeps it, so that the area shows it alike when it opens again.
+      QTextCharFormat f;
+      f.setFontFamilies(QStringList{Mono().family()});
+      f.setProperty(QTextFormat::FontPixelSize, Mono().pixelSize());
+      f.setForeground(QColor(Qt::black));
+      c.insertText(paragraph, f);
+      c.setPosition(caret);
+      w->inpText->setTextCursor(c);
     }
-    const QImage placed = drag_Picture->Image().convertToFormat(QImage::Format_RGB32);
-    for (int i = 0; i < lines.size(); ++i) {
-      const QRect band(0, i * height, expected.width(), height);
-      QVERIFY2(placed.copy(band) == expected.copy(band), qPrintable(QStringLiteral("line %1").arg(i + 1)));
-    }
+    w->inpText->setFocus();
+    w->inpText->viewport()->repaint();
+    QTest::keyClicks(w->inpText, QStringLiteral(" zqxw typo"));
+    QTest::keyClick(w->inpText, Qt::Key_Backspace);
+    QTest::keyClicks(w->inpText, QStringLiteral("ed"));
+    QCOMPARE(w->Area_Text().Text(), typed);
+    QCOMPARE(w->inpText->textCursor().position(), caret + 11);
+    QCOMPARE(Style(w->Area_Text(), caret + 8), Style(w->Area_Text(), 0));
+    QCOMPARE(w->puFONT->currentText(), QStringLiteral("DejaVu Sans Mono"));
+
+    // The area without the caret, which blinks.
+    const auto shown = [](winTEXT* window) {
+      window->inpText->clearFocus();
+      window->inpText->viewport()->repaint();
+      return window->inpText->viewport()->grab().toImage();
+    };
+    const int across = w->inpText->horizontalScrollBar()->value();
+    QVERIFY(across > 0);
+    const QSizeF size = w->inpText->document()->size();
+    const QImage afterTyping = shown(w);
+
+    Press(w->btnPLACE);
+    QVERIFY(drag_Picture);
+    Check_Placed_Mono_Lines(lines);
+    if (QTest::currentTestFailed()) return;
+
+    winTEXT* again = Open();
+    QVERIFY(again);
+    QCOMPARE(again->Area_Text().Text(), typed);
+    QTextCursor c(again->inpText->document());
+    c.setPosition(caret + 11);
+    again->inpText->setTextCursor(c);
+    again->inpText->horizontalScrollBar()->setValue(across);
+    QCOMPARE(again->inpText->horizontalScrollBar()->value(), across);
+    QCOMPARE(again->inpText->document()->size(), size);
+    QVERIFY(shown(again) == afterTyping);
   }
 
   // A selection still open when Place is pressed ends first, without an undo step; the text then floats
@@ -903,6 +1015,70 @@ class AddTextWindowTests : public FixtureTest {
     QVERIFY(guard.isNull());
     QVERIFY(!winTEXT_Open);
     QCOMPARE(drawing_TOOL, int32_t(TOOL_PENCIL));
+  }
+
+  // A key press in a paragraph of 60,000 words, with the repaint that follows and one more as the caret
+  // blinks, costs about one layout of the paragraph (its text laid out in one line, as the area lays it
+  // out): the area shapes the paragraph once, not again for the cursor's place, the font popup and each
+  // drawing. The two are timed in turns, so that a busy machine slows both alike. No dictionary is in use:
+  // the checking of the paragraph's words is a pass of its own.
+  void aKeyPressInALongParagraphShapesItOnce_data() {
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("at its end") << true;
+    QTest::newRow("in its middle") << false;
+  }
+  void aKeyPressInALongParagraphShapesItOnce() {
+    QFETCH(bool, atTheEnd);
+    Platform::SpellChecker::OverrideLanguages(QStringList{QStringLiteral("zz_ZZ")});
+    const QStringList some = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dogs"};
+    QString text;
+    for (int i = 0; i < 60000; ++i) text += (i > 0 ? " " : "") + some[(i * 3 + i / 8) % some.size()];
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    winTEXT* w = Open();
+    {
+      QTextCursor c(w->inpText->document());
+      c.select(QTextCursor::Document);
+      QTextCharFormat f;
+      f.setFont(font);
+      c.insertText(text, f);
+    }
+    QTextCursor caret(w->inpText->document());
+    caret.setPosition(atTheEnd ? int(text.size()) : int(text.indexOf(QLatin1Char(' '), text.size() / 2)));
+    w->inpText->setTextCursor(caret);
+    w->inpText->setFocus();
+    const auto layOut = [&text, &font] {
+      QTextLayout layout(text, font);
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+    };
+    // The key, the repaint that follows, and one more as the caret blinks.
+    const auto press = [w](Qt::Key key) {
+      QTest::keyClick(w->inpText, key);
+      w->inpText->viewport()->repaint();
+      w->inpText->viewport()->repaint();
+    };
+    // Once each before the timing: what is made on first use is not counted.
+    press(Qt::Key_S);
+    press(Qt::Key_Backspace);
+    layOut();
+    qint64 typing = 0, layouts = 0;
+    for (int round = 0; round < 3; ++round) {
+      qint64 start = Fixture::CpuMs();
+      press(Qt::Key_S);
+      press(Qt::Key_Backspace);
+      typing += Fixture::CpuMs() - start;
+      start = Fixture::CpuMs();
+      layOut();
+      layOut();
+      layouts += Fixture::CpuMs() - start;
+    }
+    QCOMPARE(w->Area_Text().Text(), text);
+    // One layout for each key, the drawings of the long line (a third of a layout each) and room to spare;
+    // shaping the paragraph again for the cursor, the font popup and each drawing made it four or more.
+    QVERIFY2(typing < 3 * layouts,
+             qPrintable(QStringLiteral("%1 ms typing, %2 ms laying out").arg(typing).arg(layouts)));
   }
 
   // The knock-out of black text on a red background, dropped on a striped picture: a red box with the

@@ -200,6 +200,38 @@ class StyledLayoutTests : public FixtureTest {
     QCOMPARE(copy.Size(8, 1), 30.0);
   }
 
+  // The readers report the character at the start of the range. A line end reads as the first character
+  // of the paragraph after it, or as itself when that paragraph is empty; a range that starts at the end
+  // of the text or beyond it reads the last character, one that starts before the text the first. The
+  // text is "ab", an empty paragraph, "cd" and "ef", every character in a size of its own, the line ends
+  // included: 20 to 28 in order.
+  void readersAroundParagraphBorders_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<double>("size");
+    QTest::newRow("first character") << 0 << 20.0;
+    QTest::newRow("second character") << 1 << 21.0;
+    QTest::newRow("line end before an empty paragraph") << 2 << 22.0;
+    QTest::newRow("line end of the empty paragraph") << 3 << 24.0;
+    QTest::newRow("first character after it") << 4 << 24.0;
+    QTest::newRow("last character of a paragraph") << 5 << 25.0;
+    QTest::newRow("line end before the last paragraph") << 6 << 27.0;
+    QTest::newRow("last character") << 8 << 28.0;
+    QTest::newRow("end of the text") << 9 << 28.0;
+    QTest::newRow("beyond the end") << 100 << 28.0;
+    QTest::newRow("before the start") << -1 << 20.0;
+  }
+  void readersAroundParagraphBorders() {
+    QFETCH(int, start);
+    QFETCH(double, size);
+    QList<StyleRun> runs;
+    const QStringList pieces = {"a", "b", "\n", "\n", "c", "d", "\n", "e", "f"};
+    for (int i = 0; i < pieces.size(); ++i) runs << Run(pieces[i], 20 + i);
+    const auto t = Styled(runs);
+    QCOMPARE(t->Text(), QStringLiteral("ab\n\ncd\nef"));
+    QCOMPARE(t->Size(start, 1), size);
+    QCOMPARE(t->Size(start, 0), size);
+  }
+
   // Measures of whole texts, worked out from the font's metrics.
   void measuresOfWholeTexts_data() {
     QTest::addColumn<QList<StyleRun>>("runs");
