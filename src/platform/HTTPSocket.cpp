@@ -54,7 +54,8 @@ QString HTTPSocket::Get(const QString& url, int timeoutSeconds, qint64 maxBytes)
     }
   });
   timer.start(timeoutSeconds * 1000);
-  if (!reply->isFinished()) loop.exec(Yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  if (!reply->isFinished())
+    timer.Wait(loop, [reply] { return !reply->isFinished(); }, Yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   // The loop also ends when the program quits; an unfinished request is then given up.
   if (!reply->isFinished()) reply->abort();
   // An answer with an error status is the server's error page, not the text that was asked for, even

@@ -40,6 +40,22 @@ namespace {
 // under the first key of its own range): pairs of name and value.
 const auto kDialogOptions = QPrintEngine::PrintEnginePropertyKey(QPrintEngine::PPK_CustomBase);
 
+// What a talk with the printing system tells its caller while it goes on: that the printing system
+// answered a request whole, so that the wait starts again from there; and, once the outcome is known
+// and only tidying up is left (cancelling a refused job), that outcome, which stands even if the tidying
+// up runs out of time.
+struct Progress {
+  std::function<void()> answered;
+  std::function<void(const QString&)> settled;
+};
+
+// The caller's end of a conversation while it waits, in its own thread: the conversation's thread posts
+// its news here.
+struct Listener : QObject {
+  std::function<void()> answered;
+  std::function<void()> ended;
+};
+
 // One conversation with the printing system, shared by the thread that holds it and the caller that
 // waits for it. The caller may stop waiting before the thread ends: the thread then ends by itself.
 struct Conversation {
@@ -50,8 +66,19 @@ struct Conversation {
   QString server;      // the printing system's address, as the thread found it
   bool addressed = false;  // the thread has found the address
   std::condition_variable found;
+  Listener* listener = nullptr;  // while the caller waits
+  QString settled;     // the outcome, once only tidying up is left
+  bool finished = false;  // the talk has ended, with this answer
   QString answer;
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false};  // set once the end has been posted to the caller
+
+  // Posts news to the waiting caller; nothing once it has stopped waiting.
+  void Tell(bool end) {
+    if (!listener) return;
+    Listener* l = listener;
+    QMetaObject::invokeMethod(
+        l, [l, end] { end ? l->ended() : l->answered(); }, Qt::QueuedConnection);
+  }
 };
 
 // No password can be asked for from the conversation's thread: a printing system that wants one refuses.
@@ -70,13 +97,25 @@ struct Outcome {
 };
 
 // Runs the talk on a connection of its own to the printing system, in a thread of its own, and waits for
-// it at most the printing system's wait, the windows repainting and the busy cursor showing meanwhile
-// (user input waits until the end). The answer is the talk's, or why no connection could be made; when
-// the wait runs out, that it did not answer: the connection is then shut, which ends the talk, and the
-// thread ends by itself. The thread runs `done` as it ends, whether it talked or not.
-Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> done = {}) {
+// it, the windows repainting and the busy cursor showing meanwhile (user input waits until the end). The
+// wait is the printing system's wait from the last answer it gave whole: from the start, then again from
+// the connection made and from each answer the talk reports; bytes of an answer still coming do not count,
+// so a printing system that trickles cannot keep it going. The answer is the talk's, or why no connection
+// could be made; when the wait runs out, the outcome the talk had settled on, or that the printing system
+// did not answer: the connection is then shut, which ends the talk, and the thread ends by itself. The
+// thread runs `done` as it ends, whether it talked or not.
+Outcome Converse(std::function<QString(http_t*, const Progress&)> talk, std::function<void()> done = {}) {
   const int wait = Environment::PrintSystemWaitMs();
   auto c = std::make_shared<Conversation>();
+  QEventLoop loop;
+  Timer limit(nullptr, QStringLiteral("PrintSystem.wait"));
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  Listener listener;
+  listener.answered = [&limit, wait] { limit.start(wait); };
+  listener.ended = [&loop] { loop.quit(); };
+  c->listener = &listener;
+
   std::thread([c, talk = std::move(talk), done = std::move(done), wait] {
     cupsSetPasswordCB2(No_Password, nullptr);
     {
@@ -87,17 +126,32 @@ Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> don
       c->addressed = true;
     }
     c->found.notify_all();
+    const Progress progress{[&c] {
+                              const std::lock_guard<std::mutex> hold(c->lock);
+                              c->Tell(false);
+                            },
+                            [&c](const QString& outcome) {
+                              const std::lock_guard<std::mutex> hold(c->lock);
+                              c->settled = outcome;
+                              c->Tell(false);
+                            }};
+    QString answer;
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, wait, &c->cancel);
     if (!http) {
       const char* why = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : nullptr;
-      c->answer = why && *why ? QString::fromUtf8(why)
-                              : QStringLiteral("The printing system at \u201C%1\u201D could not be reached.").arg(c->server);
+      answer = why && *why ? QString::fromUtf8(why)
+                           : QStringLiteral("The printing system at \u201C%1\u201D could not be reached.").arg(c->server);
     } else {
+      bool talking = false;
       {
         const std::lock_guard<std::mutex> hold(c->lock);
-        if (!c->abandoned) c->socket = httpGetFd(http);
+        if (!c->abandoned) {
+          c->socket = httpGetFd(http);
+          talking = true;
+          c->Tell(false);  // it took the connection
+        }
       }
-      if (c->socket >= 0) c->answer = talk(http);
+      if (talking) answer = talk(http, progress);
       {
         const std::lock_guard<std::mutex> hold(c->lock);
         c->socket = -1;
@@ -105,6 +159,12 @@ Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> don
       httpClose(http);
     }
     if (done) done();
+    {
+      const std::lock_guard<std::mutex> hold(c->lock);
+      c->answer = answer;
+      c->finished = true;
+      c->Tell(true);
+    }
     c->done = true;
   }).detach();
 
@@ -114,34 +174,24 @@ Outcome Converse(std::function<QString(http_t*)> talk, std::function<void()> don
     std::unique_lock<std::mutex> hold(c->lock);
     c->found.wait(hold, [&c] { return c->addressed; });
   }
-  if (!c->done) {
-    const bool wasBusy = Environment::BusyCursor();
-    Environment::SetBusyCursor(true);
-    QEventLoop loop;
-    Timer limit(nullptr, QStringLiteral("PrintSystem.wait"));
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(wait);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (c->done) loop.quit();
-    });
-    poll.start(10);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    Environment::SetBusyCursor(wasBusy);
-  }
-  if (c->done) return {true, c->answer};
+  const bool wasBusy = Environment::BusyCursor();
+  Environment::SetBusyCursor(true);
+  limit.start(wait);
+  limit.Wait(loop, [&c] { return !c->done; });
+  Environment::SetBusyCursor(wasBusy);
   const std::lock_guard<std::mutex> hold(c->lock);
+  c->listener = nullptr;
+  if (c->finished) return {true, c->answer};
   c->abandoned = true;
   c->cancel = 1;
   if (c->socket >= 0) ::shutdown(c->socket, SHUT_RDWR);
-  return {false, Did_Not_Answer(c->server, wait)};
+  return {false, c->settled.isEmpty() ? Did_Not_Answer(c->server, wait) : c->settled};
 }
 
 }  // namespace
 
 QString PrintSystemResponds() {
-  const Outcome outcome = Converse([](http_t* http) {
+  const Outcome outcome = Converse([](http_t* http, const Progress&) {
     ippDelete(cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
     return QString();
   });
@@ -203,15 +253,21 @@ bool PrintJob::Divert(QPrinter& printer, QString& reason) {
 namespace {
 
 // Why a step of the hand-over failed: the end of the connection where that is what failed, else the
-// printing system's own reason where it answered with one. Its library may keep the status of an
-// earlier, successful request, or lose the connection's error, when a later request fails on the
-// connection: the connection itself is asked, and a success status is no reason.
-QString Hand_Over_Failure(http_t* http, bool answered) {
+// printing system's own reason where it answered with one (its status message, or the library's word for
+// its status). Its library may keep the status of an earlier, successful request, or lose the
+// connection's error, when a later request fails on the connection: the connection itself is asked, and
+// a success status is no reason.
+QString Hand_Over_Failure(http_t* http, bool answered, ipp_t* answer = nullptr) {
   const int err = httpError(http);
   pollfd end{httpGetFd(http), POLLIN | POLLRDHUP, 0};
   if (err == EPIPE || err == ECONNRESET || err == ENOTCONN || err == ECONNABORTED ||
       (end.fd >= 0 && ::poll(&end, 1, 0) > 0 && (end.revents & (POLLHUP | POLLRDHUP | POLLERR))))
     return QStringLiteral("The printing system closed the connection while the job was being sent.");
+  if (answer && ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ipp_attribute_t* message = ippFindAttribute(answer, "status-message", IPP_TAG_ZERO);
+    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    if (text && *text) return QString::fromUtf8(text);
+  }
   const char* why = answered && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE ? cupsLastErrorString() : nullptr;
   if (why && *why) return QString::fromUtf8(why);
   return QStringLiteral("The printer did not take the job.");
@@ -219,9 +275,10 @@ QString Hand_Over_Failure(http_t* http, bool answered) {
 
 // Hands the file over as a job of one document, a step at a time so that each step's failure is seen
 // where it happens: the job is made, its document sent, and the printing system's answer to the
-// document read. Empty when the printing system took the job.
-QString Hand_Over(http_t* http, const QByteArray& printer, const QString& file, const QByteArray& title,
-                  const QList<QPair<QByteArray, QByteArray>>& options) {
+// document read. Each answer that comes whole is reported, so that the wait starts again from it. Empty
+// when the printing system took the job.
+QString Hand_Over(http_t* http, const Progress& progress, const QByteArray& printer, const QString& file,
+                  const QByteArray& title, const QList<QPair<QByteArray, QByteArray>>& options) {
   cups_option_t* list = nullptr;
   int count = 0;
   for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
@@ -229,32 +286,43 @@ QString Hand_Over(http_t* http, const QByteArray& printer, const QString& file, 
   cupsFreeOptions(count, list);
   // The job is refused with the printing system's reason, or for want of an answer.
   if (id <= 0) return Hand_Over_Failure(http, httpGetStatus(http) != HTTP_STATUS_ERROR);
+  progress.answered();
 
+  const QByteArray resource = "/printers/" + printer;
+  // A job left without its document is cancelled while the connection still serves; that the printing
+  // system said why it failed stands, however the cancelling goes.
+  const auto cancel = [&](const QString& why) {
+    progress.settled(why);
+    cupsCancelJob2(http, printer.constData(), id, 0);
+    return why;
+  };
   const auto unreadable = [](const QFile& f) {
     return QStringLiteral("The file of the print job could not be read: ") + f.errorString();
   };
   QFile document(file);
-  if (!document.open(QIODevice::ReadOnly)) {
-    cupsCancelJob2(http, printer.constData(), id, 0);
-    return unreadable(document);
-  }
-  bool sent = cupsStartDocument(http, printer.constData(), id, title.constData(), CUPS_FORMAT_AUTO, 1) == HTTP_STATUS_CONTINUE;
+  if (!document.open(QIODevice::ReadOnly)) return cancel(unreadable(document));
+  http_status_t status = cupsStartDocument(http, printer.constData(), id, title.constData(), CUPS_FORMAT_AUTO, 1);
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   qint64 n = 0;
-  while (sent && (n = document.read(buffer.data(), buffer.size())) > 0)
-    sent = cupsWriteRequestData(http, buffer.constData(), size_t(n)) == HTTP_STATUS_CONTINUE;
+  while (status == HTTP_STATUS_CONTINUE && (n = document.read(buffer.data(), buffer.size())) > 0)
+    status = cupsWriteRequestData(http, buffer.constData(), size_t(n));
   // A document cut short by its own file is not finished: the printing system drops it with the
   // connection.
   if (n < 0) return unreadable(document);
-  // The answer to the document tells whether the job was taken; without one it was not.
-  ipp_t* answer = sent ? cupsGetResponse(http, ("/printers/" + printer).constData()) : nullptr;
-  const bool answered = answer != nullptr;
-  const bool taken = answered && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  // The answer to the document tells whether the job was taken; without one it was not. The printing
+  // system may give it before the document has come whole (a refusal): it is read all the same.
+  ipp_t* answer = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK ? cupsGetResponse(http, resource.constData())
+                                                                            : nullptr;
+  // An answer of the web server's own (a refusal without the printing system's answer) is an answer too.
+  const bool answered = answer != nullptr || (status >= HTTP_STATUS_MULTIPLE_CHOICES && status != HTTP_STATUS_ERROR);
+  const bool taken = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  const QString why = taken ? QString() : Hand_Over_Failure(http, answered, answer);
   ippDelete(answer);
   if (taken) return QString();
-  const QString why = Hand_Over_Failure(http, answered);
-  // A job left without its document is cancelled while the connection still serves.
-  if (answered && httpError(http) == 0) cupsCancelJob2(http, printer.constData(), id, 0);
+  if (answered && httpError(http) == 0) {
+    progress.answered();
+    return cancel(why);
+  }
   return why;
 }
 
@@ -264,7 +332,9 @@ QString PrintJob::Submit() {
   // The thread may outlive this job: it takes copies of what it needs, and removes the file as it ends.
   const QString file = std::exchange(file_, QString());
   return Converse([file, printer = printer_.toLocal8Bit(), title = title_.toLocal8Bit(),
-                   options = options_](http_t* http) { return Hand_Over(http, printer, file, title, options); },
+                   options = options_](http_t* http, const Progress& progress) {
+                    return Hand_Over(http, progress, printer, file, title, options);
+                  },
                   [file] { QFile::remove(file); })
       .answer;
 }

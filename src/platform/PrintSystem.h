@@ -2,8 +2,9 @@
 // Qt's print dialogs, and the program's own conversations with the printing system. A printing system
 // that accepts a connection and then never answers, or answers a byte at a time, would hold every call of
 // Qt's printing for minutes; so the program asks it first whether it answers at all, and hands a finished
-// job over itself. Each conversation runs on a connection of its own in a thread of its own, for at most
-// the wait of Environment::PrintSystemWaitMs, while the windows go on repainting.
+// job over itself. Each conversation runs on a connection of its own in a thread of its own while the
+// windows go on repainting, and waits at most Environment::PrintSystemWaitMs for each answer: it ends one
+// wait after the last answer that came whole, however the printing system stalls or trickles.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -41,9 +42,11 @@ class PrintJob {
   // the print dialog). False with the reason when there is no file to write to or no printer named.
   bool Divert(QPrinter& printer, QString& reason);
   // Hands the printed file to the printer: the job is made, its document sent and the printing
-  // system's answer to it read, all within the one wait. Empty when the printing system answered that
-  // it took the job; else its reason, that the connection closed, that it did not answer in time, or
-  // "The printer did not take the job." when nothing better is known. The file goes in either case.
+  // system's answer to it read, each step within the wait from the last answer. Empty when the printing
+  // system answered that it took the job; else its reason (its own status message where it gave one,
+  // also for a document it refused before it had come whole), that the connection closed, that it did
+  // not answer in time, or "The printer did not take the job." when nothing better is known. The file
+  // goes in either case.
   QString Submit();
 
  private:

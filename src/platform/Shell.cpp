@@ -65,7 +65,7 @@ ShellResult Shell::ExecuteWhileRepainting(const QString& program, const QStringL
   proc.start(Environment::ToolPath(program), arguments, QIODevice::ReadOnly);
   timer.start(std::max(timeoutMs, 0));
   // Repaints and timers only: a click or key meanwhile is handled once the program has ended.
-  if (proc.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (proc.state() != QProcess::NotRunning) timer.Wait(loop, [&proc] { return proc.state() != QProcess::NotRunning; });
   Environment::SetBusyCursor(wasBusy);
   if (proc.error() == QProcess::FailedToStart) {
     r.errorCode = -1;

@@ -1,5 +1,6 @@
-// A printing system that fails while it takes the job's document: File > Print says what failed, never
-// with a success status, and the whole hand-over ends within the printing system's wait.
+// A printing system that fails while it takes the job and its document: File > Print says what failed,
+// never with a success status, and the hand-over ends one wait after the printing system's last whole
+// answer, however it stalls or trickles.
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -37,13 +38,20 @@ class Ipp_Server {
   enum class Document {
     HangUpAtJob,     // (no document comes:) hangs up when the job is asked for
     NoAnswerToJob,   // (no document comes:) answers the job's request with a reply that holds no answer
+    RefuseJob,       // (no document comes:) refuses the job with a reason
+    StallAtJob,      // (no document comes:) says nothing more to anyone once the job is asked for
+    TrickleAtJob,    // (no document comes:) answers the job's request a byte at a time, without end
     Take,            // reads it and says it took it
     HangUpAtStart,   // hangs up as it starts to come
     HangUpPartWay,   // hangs up after its first kilobyte
     HangUpAfter,     // reads all of it and hangs up without an answer
     StallAtStart,    // stops reading as it starts to come, and says nothing more to anyone
     StallAfter,      // reads all of it, and says nothing more to anyone
+    StallPartWay,    // stops reading after its first kilobyte, and says nothing more to anyone
+    TrickleAfter,    // reads all of it and answers a byte at a time, without end
     Refuse,          // reads it and refuses it with a reason
+    RefuseEarly,     // refuses it with a reason in place of letting it come, then reads what comes
+    StallAtCancel,   // reads it and refuses it with a reason, then says nothing more to anyone
     NoAnswer,        // reads it and answers with a reply that holds no answer
   };
 
@@ -71,8 +79,14 @@ class Ipp_Server {
     const std::lock_guard<std::mutex> hold(lock_);
     return documents_;
   }
-  // Whether it has stopped answering, once the document's stall has come.
+  // Whether it has stopped answering, or started to trickle, once the stall has come.
   bool Stalled() const { return silent_; }
+  // The answer to the job's request waits until the test lets it go: whether one waits now.
+  void HoldTheJob() { hold_ = true; }
+  bool Holding() const { return holding_; }
+  void Release() { hold_ = false; }
+  // Ends a silence by hanging up.
+  void HangUp() { hangUp_ = true; }
 
  private:
   enum Operation { kPrintJob = 0x0002, kCreateJob = 0x0005, kSendDocument = 0x0006, kCancelJob = 0x0008,
@@ -106,7 +120,17 @@ class Ipp_Server {
   static void Send(int fd, const QByteArray& bytes) { ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
   void Silence() {
     silent_ = true;
-    while (!stop_) QThread::msleep(20);
+    while (!stop_ && !hangUp_) QThread::msleep(20);
+  }
+  // An answer whose head never ends, a byte every 20 ms.
+  void Trickle(int fd) {
+    static const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Slow: ";
+    silent_ = true;
+    for (size_t sent = 0; !stop_; ++sent) {
+      const char byte = sent < sizeof head - 1 ? head[sent] : 'a';
+      if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) return;
+      QThread::msleep(20);
+    }
   }
 
   // The body of a request as it comes: whole (a length given) or in chunks. Takes what has come and
@@ -168,7 +192,6 @@ class Ipp_Server {
         if (line.startsWith("transfer-encoding:") && line.contains("chunked")) body.chunked = true;
         if (line.startsWith("expect:") && line.contains("100-continue")) expect = true;
       }
-      if (expect) Send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
       if (!lines.value(0).startsWith("POST")) {  // the printer's description file: there is none
         Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         continue;
@@ -187,16 +210,22 @@ class Ipp_Server {
         const std::lock_guard<std::mutex> hold(lock_);
         operations_ << Name(op);
       }
+      // The body goes on once the request's head is allowed, unless the refusal comes in its place.
+      const bool refuseEarly = op == kSendDocument && document_ == Document::RefuseEarly;
+      if (expect && !refuseEarly) Send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
       if (op == kCreateJob && document_ == Document::HangUpAtJob) return;
+      if (op == kCreateJob && document_ == Document::StallAtJob) return Silence();
+      if (op == kCancelJob && document_ == Document::StallAtCancel) return Silence();
       if (op == kSendDocument) {
         if (document_ == Document::HangUpAtStart) return;
         if (document_ == Document::StallAtStart) return Silence();
-        if (document_ == Document::HangUpPartWay) {
+        if (document_ == Document::HangUpPartWay || document_ == Document::StallPartWay) {
           while (body.data.size() - documentStart < 1024 && !body.ended) {
             if (!More(fd, in) || !body.Take(in)) return;
           }
-          return;
+          return document_ == Document::StallPartWay ? Silence() : void();
         }
+        if (refuseEarly) Send(fd, Reply(Answer(op, id)));
       }
       while (!body.ended)
         if (!More(fd, in) || !body.Take(in)) return;
@@ -204,9 +233,17 @@ class Ipp_Server {
         Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 0\r\n\r\n");
         continue;
       }
+      if (op == kCreateJob && document_ == Document::TrickleAtJob) return Trickle(fd);
+      if (op == kCreateJob) {
+        holding_ = hold_.load();
+        while (hold_ && !stop_) QThread::msleep(5);
+        holding_ = false;
+      }
       if (op == kSendDocument) {
+        if (document_ == Document::RefuseEarly) continue;  // answered already
         if (document_ == Document::HangUpAfter) return;
         if (document_ == Document::StallAfter) return Silence();
+        if (document_ == Document::TrickleAfter) return Trickle(fd);
         if (document_ == Document::NoAnswer) {
           Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 0\r\n\r\n");
           continue;
@@ -216,10 +253,12 @@ class Ipp_Server {
           documents_ << body.data.mid(documentStart);
         }
       }
-      const QByteArray answer = Answer(op, id);
-      Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(answer.size()) +
-                   "\r\n\r\n" + answer);
+      Send(fd, Reply(Answer(op, id)));
     }
+  }
+  static QByteArray Reply(const QByteArray& answer) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(answer.size()) +
+           "\r\n\r\n" + answer;
   }
 
   static QString Name(int op) {
@@ -246,14 +285,19 @@ class Ipp_Server {
     return QByteArray(b, 4);
   }
   QByteArray Answer(int op, const QByteArray& id) const {
-    const bool refuse = op == kSendDocument && document_ == Document::Refuse;
-    // Version 2.0, the status (client-error-document-format-not-supported when refusing), the request's id.
-    QByteArray a = QByteArray("\x02\x00", 2) + (refuse ? QByteArray("\x04\x0A", 2) : QByteArray(2, 0)) + id;
+    const bool refuseJob = op == kCreateJob && document_ == Document::RefuseJob;
+    const bool refuse = op == kSendDocument && (document_ == Document::Refuse || document_ == Document::RefuseEarly ||
+                                                document_ == Document::StallAtCancel);
+    // Version 2.0, the status (client-error-document-format-not-supported when refusing the document,
+    // server-error-not-accepting-jobs when refusing the job), the request's id.
+    QByteArray a = QByteArray("\x02\x00", 2) +
+                   (refuse ? QByteArray("\x04\x0A", 2) : refuseJob ? QByteArray("\x05\x06", 2) : QByteArray(2, 0)) + id;
     a.append('\x01');  // the operation's attributes
     a.append(Attribute('\x47', "attributes-charset", "utf-8"));
     a.append(Attribute('\x48', "attributes-natural-language", "en"));
     if (refuse) a.append(Attribute('\x41', "status-message", "The loopback printer prints no such document."));
-    if (op == kCreateJob || op == kPrintJob) {
+    if (refuseJob) a.append(Attribute('\x41', "status-message", "The loopback printer takes no jobs now."));
+    if ((op == kCreateJob || op == kPrintJob) && !refuseJob) {
       a.append('\x02');  // the job's
       a.append(Attribute('\x21', "job-id", Integer(7)));
       a.append(Attribute('\x23', "job-state", Integer(3)));
@@ -275,6 +319,9 @@ class Ipp_Server {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> silent_{false};
+  std::atomic<bool> hangUp_{false};
+  std::atomic<bool> hold_{false};
+  std::atomic<bool> holding_{false};
   mutable std::mutex lock_;
   QList<int> clients_;
   QStringList operations_;
@@ -302,6 +349,8 @@ class HandOverTests : public FixtureTest {
     QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument;
     QTest::newRow("a reply to the job without an answer") << int(Ipp_Server::Document::NoAnswerToJob) << 40
                                                           << QStringLiteral("The printer did not take the job.") << noDocument;
+    QTest::newRow("the job refused") << int(Ipp_Server::Document::RefuseJob) << 40
+                                     << QStringLiteral("The loopback printer takes no jobs now.") << noDocument;
     for (const int size : {40, 600}) {
       const auto row = [size](const char* what) -> QTestData& { return QTest::addRow("%s, %d pixels", what, size); };
       row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job;
@@ -315,6 +364,10 @@ class HandOverTests : public FixtureTest {
       row("a reply without an answer") << int(Ipp_Server::Document::NoAnswer) << size
                                        << QStringLiteral("The printer did not take the job.") << job;
     }
+    // Also when the printing system refuses the document before it has come whole.
+    QTest::newRow("refused as it starts, 600 pixels") << int(Ipp_Server::Document::RefuseEarly) << 600
+                                                      << QStringLiteral("The loopback printer prints no such document.")
+                                                      << job + QStringList{QStringLiteral("Cancel-Job")};
   }
   void aFailedHandOverSaysWhatFailed() {
     QFETCH(int, document);
@@ -346,44 +399,79 @@ class HandOverTests : public FixtureTest {
     }
   }
 
-  // The printing system stops answering while it takes the document, at its start or after all of
-  // it: the hand-over, from its first request to the message, ends within one wait. Once the printing
-  // system is silent, the wait the hand-over is in gets its tick; a second wait after it fails the test
-  // (it gets its tick too, so that the command ends).
+  // The printing system stops answering, or answers a byte at a time without end, at a step of the
+  // hand-over: the hand-over ends within one wait from the last answer the printing system gave whole.
+  // Once the printing system has stalled, the wait the hand-over is in gets its tick; a second wait after
+  // it fails the test (it gets its tick too, so that the command ends). A document refused before its
+  // job's cancelling stalls keeps its reason. A job answered late, when its wait had run down (the test
+  // stops the wait's timer there), gets a whole wait again for its document.
   void aStalledHandOverEndsWithinTheWait_data() {
     QTest::addColumn<int>("document");
-    QTest::newRow("stall as the document starts") << int(Ipp_Server::Document::StallAtStart);
-    QTest::newRow("stall after the document") << int(Ipp_Server::Document::StallAfter);
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("reason");
+    const QString job = QStringLiteral("Create-Job"), document = QStringLiteral("Send-Document");
+    const auto row = [](const char* name, Ipp_Server::Document d, const QString& operation, bool late = false) -> QTestData& {
+      return QTest::newRow(name) << int(d) << late << operation;
+    };
+    row("stall at the job", Ipp_Server::Document::StallAtJob, job) << QString();
+    row("trickle at the job", Ipp_Server::Document::TrickleAtJob, job) << QString();
+    row("stall as the document starts", Ipp_Server::Document::StallAtStart, document) << QString();
+    row("stall part way", Ipp_Server::Document::StallPartWay, document) << QString();
+    row("stall after the document", Ipp_Server::Document::StallAfter, document) << QString();
+    row("trickle after the document", Ipp_Server::Document::TrickleAfter, document) << QString();
+    row("stall after a late job", Ipp_Server::Document::StallAfter, document, true) << QString();
+    row("stall at the cancel of a refused document", Ipp_Server::Document::StallAtCancel, QStringLiteral("Cancel-Job"))
+        << QStringLiteral("The loopback printer prints no such document.");
   }
   void aStalledHandOverEndsWithinTheWait() {
     QFETCH(int, document);
-    const Ipp_Server server{Ipp_Server::Document(document)};
+    QFETCH(bool, late);
+    QFETCH(QString, operation);
+    QFETCH(QString, reason);
+    Ipp_Server server{Ipp_Server::Document(document)};
+    if (late) server.HoldTheJob();
     const Server_Address address(server.Address());
     Platform::Environment::OverridePrintSystemWait(kWait);
     Noise_Picture(600, 600);
     Answer_Print(QString(), true);
-    Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^The printing system at \u201C%1\u201D "
-                                             "did not answer within 2 seconds.")
-                                  .arg(server.Address()),
-                              QStringLiteral("Ok"));
+    if (reason.isEmpty())
+      reason = QStringLiteral("The printing system at \u201C%1\u201D did not answer within 2 seconds.").arg(server.Address());
+    Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^") + reason, QStringLiteral("Ok"));
     // On every pass of a wait's event loop: the waits that ran out after the printing system fell
     // silent, and the length each was given.
     QList<int> waits;
+    bool stopped = false, restarted = false;
     QElapsedTimer since;  // only the limit for a stall that never comes
     since.start();
     QTimer pass;
     pass.setInterval(0);
     QObject::connect(&pass, &QTimer::timeout, [&] {
       Platform::Timer* wait = Platform::Timer::Find(QStringLiteral("PrintSystem.wait"));
-      if (!wait || !wait->isActive() || (!server.Stalled() && since.elapsed() < Fixture::kEventLimitMs)) return;
+      if (!wait) return;
+      if (late && !stopped && server.Holding()) {
+        wait->stop();
+        stopped = true;
+        server.Release();
+        return;
+      }
+      if (!server.Stalled() && since.elapsed() < Fixture::kEventLimitMs) return;
+      if (stopped && !restarted) {
+        restarted = wait->isActive();
+        // Else only the printing system can end the hand-over now: it hangs up.
+        if (!restarted) server.HangUp();
+      }
+      if (!wait->isActive()) return;
       waits << wait->interval();
       wait->Tick();
     });
     pass.start();
     QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
     pass.stop();
-    QVERIFY2(server.Stalled(), "the printing system never took the document as far as its stall");
-    QVERIFY(server.Operations().contains(QStringLiteral("Send-Document")));
+    QVERIFY2(server.Stalled(), "the printing system never took the job as far as its stall");
+    QCOMPARE(server.Operations().last(), operation);
+    QCOMPARE(stopped, late);
+    QCOMPARE(restarted, late);
     // One wait, of the length given, and the command ended on its tick.
     QCOMPARE(waits, QList<int>{kWait});
   }

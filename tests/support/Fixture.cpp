@@ -44,8 +44,14 @@ int& Counter() {
 bool errorWindowExpected = false;
 }  // namespace
 
+void FailStuckWaits() {
+  Platform::Timer::OnStuckWait(
+      [](const QString& report) { QTest::qFail(qPrintable(report), __FILE__, __LINE__); }, kEventLimitMs);
+}
+
 void GuardTheRun() {
   Platform::Timer::Hold(true);
+  FailStuckWaits();
   // The Error window as the program has it, for the tests that expect it.
   static const auto errorWindow = Platform::Application::UnhandledException;
   Platform::Application::UnhandledException = [](const Platform::RuntimeException& e) {

@@ -26,15 +26,20 @@ void Begin();
 // Starts the program again as from its launch (every window made anew, every global at its start
 // value), with the documents handed over at launch; the home and settings folder stay.
 void StartProgram(const QStringList& documents = {});
-// The test program's guards, set once before the first test: the program's timers held still, and a
-// failure that would reach the Error window failing the running test at once with its message.
+// The test program's guards, set once before the first test: the program's timers held still, a wait of
+// the program's that only a tick of its held timer could still end (see Platform::Timer::Wait) failing
+// the running test at once, naming the timer, and ending as on the tick; and a failure that would reach
+// the Error window failing the running test at once with its message.
 void GuardTheRun();
+// The guard of stuck waits alone, as GuardTheRun sets it (for the tests of the guard itself).
+void FailStuckWaits();
 // The test drives the Error window itself: until the test ends, failures that escape a handler show it
 // as they do in the program.
 void ExpectErrorWindow();
 // The limit of a wait for an event that is sure to come (a child program's end, a reply over the
 // loopback connection): far beyond what any machine takes, there only so that an event that never
-// comes fails the test instead of stopping the run.
+// comes fails the test instead of stopping the run. Also how long a wait of the program's, held
+// still, may wait for its outside work before it counts as stuck.
 constexpr int kEventLimitMs = 60000;
 // The processor time this test program has used so far, in milliseconds: what a piece of work costs,
 // however busy the machine is with other programs.
