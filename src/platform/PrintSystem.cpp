@@ -16,6 +16,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 
 #include "platform/Environment.h"
@@ -116,7 +117,9 @@ Outcome Converse(std::function<QString(http_t*, const Progress&)> talk, std::fun
   listener.ended = [&loop] { loop.quit(); };
   c->listener = &listener;
 
-  std::thread([c, talk = std::move(talk), done = std::move(done), wait] {
+  // A thread that cannot start takes what it was given with it: the tidying up is kept apart for then.
+  const std::function<void()> tidy = done;
+  auto conversation = [c, talk = std::move(talk), done = std::move(done), wait] {
     cupsSetPasswordCB2(No_Password, nullptr);
     {
       const std::lock_guard<std::mutex> hold(c->lock);
@@ -166,7 +169,14 @@ Outcome Converse(std::function<QString(http_t*, const Progress&)> talk, std::fun
       c->Tell(true);
     }
     c->done = true;
-  }).detach();
+  };
+  try {
+    std::thread(std::move(conversation)).detach();
+  } catch (const std::system_error&) {
+    // The system refused the conversation its thread: the printing system is not asked, and no one waits.
+    if (tidy) tidy();
+    return {false, QStringLiteral("The system refused the program a thread to talk to the printing system with.")};
+  }
 
   // Finding the address reads the settings alone, at once; the wait starts once it is known, so that
   // the message names the printing system however short the wait.

@@ -21,6 +21,7 @@
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Picture.h"
+#include "platform/PrintSystem.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 #include "ThreadLimit.h"
@@ -28,6 +29,7 @@
 namespace {
 
 const char* const kFolderVariable = "PIXMURA_THREAD_SHORTAGE_FOLDER";
+const char* const kOwnVariable = "PIXMURA_THREAD_SHORTAGE_OWN";
 
 // The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours; 16 bits
 // a channel (each value 257 times the 8-bit one), alpha opaque. Five colours, not all grey.
@@ -171,6 +173,11 @@ class ThreadShortageChild : public FixtureTest {
     QCOMPARE(modMAIN::image_FolderObject->AbsolutePath(), saved);
     w->Set_Zoom(0.25f);
     QCOMPARE(Painted(), kStripes[0] & 0xFFFFFF);
+
+    // With no thread of its own to ask the printing system with, printing says why at once.
+    if (qEnvironmentVariableIntValue(kOwnVariable) == 0)
+      QCOMPARE(Platform::PrintSystemResponds(),
+               QStringLiteral("The system refused the program a thread to talk to the printing system with."));
   }
 };
 
@@ -219,7 +226,8 @@ class ThreadShortageTests : public FixtureTest {
 
     const ThreadLimit::Outcome child = ThreadLimit::Start(
         threads, {QStringLiteral("ThreadShortageChild")},
-        {QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder), QStringLiteral("TMPDIR=") + temporary});
+        {QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder),
+         QStringLiteral("%1=%2").arg(QLatin1String(kOwnVariable)).arg(own), QStringLiteral("TMPDIR=") + temporary});
     QVERIFY2(child.ended, child.output.constData());
     if (drawing == 0) {
       QVERIFY2(child.code == 1 && child.output.contains("cannot start: the system refuses the threads it draws with"),
