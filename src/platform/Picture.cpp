@@ -424,6 +424,9 @@ QImage Picture::ToARGB(const QRect& wanted) const {
   const QRect area = wanted.intersected(QRect(0, 0, Width(), Height()));
   if (area.isEmpty()) return QImage();
   const QImage& image = Image();
+  // Made by Qt, through the program's allocation check all the same.
+  if (AllocationRefused(qint64(area.width()) * area.height() * 4))
+    throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
   QImage out = (area.size() == image.size() ? image : image.copy(area))
                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
