@@ -6,6 +6,7 @@
 #include "app/modOptions.h"
 #include "core/DrawingRoutines.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/TraceLog.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Numbers.h"
@@ -101,32 +102,37 @@ void winMAIN::Screen_Canvas_Paint(Platform::Graphics& g) {
   const int32_t imgH = Platform::ToInt(std::min<double>(spanH, (work_area->Height() - offset.y) * double(z)));
   scrn_rect = image_to_Screen_Rectangle(*img_lasso);
 
+  // A layer that cannot get the memory it needs (the checkerboard, the scaled view, a picture with a mask
+  // turned into its alpha form) is left out of this repaint and the layers above it are drawn all the
+  // same; the next repaint tries it again.
   if (Save_as_Transparent) {
-    if (!canvas_transparent) Make_Transparent();
-    if (canvas_transparent)
-      g.DrawPicture(canvas_transparent, 0, 0, std::min(imgW, W), std::min(imgH, H), 0, 0, std::min(imgW, W),
-                    std::min(imgH, H));
+    Had_Memory([&] {
+      if (!canvas_transparent) Make_Transparent();
+      if (canvas_transparent)
+        g.DrawPicture(canvas_transparent, 0, 0, std::min(imgW, W), std::min(imgH, H), 0, 0, std::min(imgW, W),
+                      std::min(imgH, H));
+    });
   }
   // White shows the checkerboard exactly while the document is transparent; copies of the working
   // picture never carry the flag away.
   work_area->Transparent = Save_as_Transparent ? 1 : 0;
-  Picture_View().Draw(g, work_area, 0, 0, spanW, spanH, offset.x, offset.y, cols, rows);
+  Had_Memory([&] { Picture_View().Draw(g, work_area, 0, 0, spanW, spanH, offset.x, offset.y, cols, rows); });
   work_area->Transparent = 0;
 
   if (active_DRAG) {
     if (active_TEXT2 || drawing_TOOL == TOOL_TEXT2) {
       // The single-line text's preview at the top-left corner of its box.
-      if (Info_Text2) Info_Text2->Draw_Text(g, false);
+      if (Info_Text2) Had_Memory([&] { Info_Text2->Draw_Text(g, false); });
     } else if (drag_Picture) {
       drag_Picture->Transparent = modOptions::option_Draw_Opaque;
       if (Dragging_Text && Dragging_Text_Mode != 2) drag_Picture->Transparent = Dragging_Text_Mode == 0 ? 0 : 1;
       if (!active_SUPERLASSO && modOptions::option_Draw_Opaque == 1) drag_Picture->RemoveMask();
-      Draw_Floating(g, drag_Picture);
+      Had_Memory([&] { Draw_Floating(g, drag_Picture); });
     }
   }
 
   if (z >= 4 && show_GRID) Draw_Grid(g, z, imgW, imgH);
-  if (active_LASSO || active_SHAPE || active_SUPERLASSO) Draw_Selection_Outline(g);
+  if (active_LASSO || active_SHAPE || active_SUPERLASSO) Had_Memory([&] { Draw_Selection_Outline(g); });
   if (active_ERASER || (drawing_TOOL == TOOL_ERASER && Over_Canvas))
     Draw_Eraser_Outline(g, z, image_to_Screen_Coordinates(active_ERASER ? img_Eraser_Point : Mouse_Point));
 

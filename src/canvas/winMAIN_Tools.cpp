@@ -1,4 +1,6 @@
 // Switching tools, the painting canvas's cursor, and ending whatever a tool left open.
+#include <functional>
+
 #include "app/BundleResources.h"
 #include "core/EditingState.h"
 #include "core/TraceLog.h"
@@ -111,6 +113,19 @@ void winMAIN::Turn_ERASER_OFF() {
   Update_Display();
 }
 
+namespace {
+// Runs the drawing of a drop; when it throws (a picture that cannot be had), the selection floats on as
+// it did, and the exception goes on to the caller.
+void Keep_Floating_If_Not_Drawn(const std::function<void()>& draw) {
+  try {
+    draw();
+  } catch (...) {
+    active_DRAG = true;
+    throw;
+  }
+}
+}  // namespace
+
 void winMAIN::Turn_Lasso_OFF() {
   if (!active_LASSO && !active_SUPERLASSO && !active_SHAPE) return;
   if (active_DRAG) {
@@ -131,19 +146,21 @@ void winMAIN::Turn_Lasso_OFF() {
         // commits it as the one undo step.
         Place_Styled_Text();
       } else if (text2) {
-        // The text is drawn where its box lies, its window closes, and the drop is one undo step.
+        // The text is drawn where its box lies, its window closes, and the drop is one undo step. Without
+        // the memory to draw it the text keeps floating, and the caller learns of the shortage.
         if (work_area) {
           Platform::Graphics g = work_area->Graphics();
-          Info_Text2->Draw_Text(g, true);
+          Keep_Floating_If_Not_Drawn([&] { Info_Text2->Draw_Text(g, true); });
         }
         winTEXT2::Close_If_Open();
         Reset_Everything();
         Revert_to_Last_Draw_Tool(false);
         Draw_Complete();
       } else {
-        // The floating picture at its own size, with its own mask and white-as-transparent flag.
+        // The floating picture at its own size, with its own mask and white-as-transparent flag. Without
+        // the memory to draw it the picture keeps floating, and the caller learns of the shortage.
         Platform::Graphics g = work_area->Graphics();
-        g.DrawPicture(drag_Picture, img_DRAG_DROP.x, img_DRAG_DROP.y);
+        Keep_Floating_If_Not_Drawn([&] { g.DrawPicture(drag_Picture, img_DRAG_DROP.x, img_DRAG_DROP.y); });
         Draw_Complete();
       }
     }

@@ -241,8 +241,10 @@ void Draw_WellBevel(Platform::Graphics& g, int32_t x, int32_t y) {
 
 void Make_Transparent() {
   winMAIN* w = winMAIN::instance();
+  // Until the new board is drawn whole there is none: one that cannot be made is tried again at the next
+  // repaint.
+  canvas_transparent.reset();
   PicturePtr board = Platform::Picture::Create(std::max(1, w->width()), std::max(1, w->height()), 24);
-  canvas_transparent = board;
   const QString size = modOptions::option_Transparent_BG_Size;
   const int c = Platform::StrEq(size, QStringLiteral("S")) ? 4 : Platform::StrEq(size, QStringLiteral("M")) ? 8 : 16;
   const Platform::Color colours[2] = {modOptions::option_Transparent_BG_Color[0] & 0xFFFFFFu,
@@ -262,6 +264,7 @@ void Make_Transparent() {
   }
   for (int y = 0; y < img.height(); ++y) std::memcpy(img.scanLine(y), rows[(y / c) & 1].data(), rows[0].size());
   board->Transparent = 0;
+  canvas_transparent = board;
 }
 
 }  // namespace modMAIN

@@ -45,6 +45,8 @@ void image_CROP();
 void Replace_Work_Area(const Platform::PicturePtr& picture);
 // Tells the user that a new picture could not be made.
 void Out_Of_Memory_Message();
+// How many times the user has been told so: a caller sees whether the work it ran ended in the message.
+uint64_t Out_Of_Memory_Told();
 // Runs the work; false when the memory for a picture or buffer it asked for could not be had
 // (OutOfMemoryException or std::bad_alloc), after which the caller puts things back and tells the user.
 bool Had_Memory(const std::function<void()>& work);

@@ -111,9 +111,16 @@ bool Ended_Text_Placement() {
 
 }  // namespace
 
+namespace {
+uint64_t g_out_of_memory_told = 0;
+}  // namespace
+
 void Out_Of_Memory_Message() {
+  ++g_out_of_memory_told;
   myMsgBox(QStringLiteral("Out of Memory^Insufficient memory to create a new picture"), 0, QString());
 }
+
+uint64_t Out_Of_Memory_Told() { return g_out_of_memory_told; }
 
 bool Had_Memory(const std::function<void()>& work) {
   try {

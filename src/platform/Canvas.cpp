@@ -6,8 +6,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QWheelEvent>
+#include <new>
 
 #include "platform/Environment.h"
+#include "platform/RuntimeError.h"
 
 namespace Platform {
 
@@ -20,13 +22,19 @@ Canvas::Canvas(QWidget* parent, const QString& name) : QWidget(parent) {
 void Canvas::Invalidate(bool) { update(); }
 
 void Canvas::Draw(QPainter& p) {
-  if (Backdrop) {
-    Graphics g(&p, width(), height());
-    g.DrawPicture(Backdrop, 0, 0);
-  }
-  if (Paint) {
-    Graphics g(&p, width(), height());
-    Paint(g);
+  // A repaint that cannot get the memory it needs leaves out what it could not draw and ends there; the
+  // next repaint draws it all again.
+  try {
+    if (Backdrop) {
+      Graphics g(&p, width(), height());
+      g.DrawPicture(Backdrop, 0, 0);
+    }
+    if (Paint) {
+      Graphics g(&p, width(), height());
+      Paint(g);
+    }
+  } catch (const OutOfMemoryException&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

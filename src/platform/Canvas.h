@@ -50,7 +50,7 @@ class Canvas : public QWidget {
   void keyPressEvent(QKeyEvent*) override;
 
  private:
-  // The backdrop and then Paint, onto the painter.
+  // The backdrop and then Paint, onto the painter; a shortage of memory ends the drawing early.
   void Draw(QPainter& p);
 
   // A press, move, release, enter or leave as the handlers receive it.

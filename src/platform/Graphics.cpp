@@ -37,13 +37,20 @@ int Graphics::TextAscent() const { return int(std::ceil(QFontMetricsF(Font()).as
 
 void Graphics::Paint(const QRect& bounds, const std::function<void(QPainter&)>& f, bool overwrites) {
   if (painter_) {
-    painter_->save();
+    // The painter's own state comes back however the drawing ends (a picture that cannot be converted
+    // for lack of memory ends it early).
+    struct Saved {
+      QPainter* p;
+      explicit Saved(QPainter* painter) : p(painter) { p->save(); }
+      ~Saved() { p->restore(); }
+      Saved(const Saved&) = delete;
+      Saved& operator=(const Saved&) = delete;
+    } saved(painter_);
     painter_->setRenderHint(QPainter::Antialiasing, state_->antiAlias);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, state_->antiAlias);
     painter_->setRenderHint(QPainter::TextAntialiasing, state_->antiAlias);
     painter_->setFont(Font());
     f(*painter_);
-    painter_->restore();
     return;
   }
   if (!target_) return;

@@ -424,6 +424,9 @@ QImage Picture::ToARGB(const QRect& wanted) const {
   const QRect area = wanted.intersected(QRect(0, 0, Width(), Height()));
   if (area.isEmpty()) return QImage();
   const QImage& image = Image();
+  // Made by Qt, through the program's allocation check all the same.
+  if (AllocationRefused(qint64(area.width()) * area.height() * 4))
+    throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
   QImage out = (area.size() == image.size() ? image : image.copy(area))
                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
@@ -575,6 +578,10 @@ PicturePtr Picture::CopyAtDepth(int depth) const {
 bool Picture::RefillFrom(const Picture& source, bool keepMask, const std::vector<QRect>* areas) {
   if (isMask_ || tiles_ || source.Width() != Width() || source.Height() != Height() || !image_.isDetached())
     return false;
+  // A mask shared with another image cannot be kept for the caller: it would have to make one anew once
+  // the pixels had changed, and a refill either changes nothing or needs no memory after the first
+  // pixel changes.
+  if (keepMask && mask_ && !mask_->image_.isDetached()) return false;
   // Lent tiles where the source goes move out first; the whole plane refilled needs none of its pixels.
   if (lender_) {
     QRegion refilled;
@@ -600,7 +607,7 @@ bool Picture::RefillFrom(const Picture& source, bool keepMask, const std::vector
       NoteChanged(area);
     }
   }
-  if (!keepMask || (mask_ && !mask_->image_.isDetached())) mask_.reset();
+  if (!keepMask) mask_.reset();
   Transparent = 0;
   state_ = DrawState();
   return true;

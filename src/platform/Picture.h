@@ -139,10 +139,11 @@ class Picture : public std::enable_shared_from_this<Picture> {
   // A copy of the colour plane alone at another depth (24 or 32), without mask.
   PicturePtr CopyAtDepth(int depth) const;
   // Makes this picture a fresh copy of the source's colour plane without allocating: true when the sizes
-  // and depths allow it and nothing else shares this picture's pixels. The transparency flag and the
-  // drawing state start afresh, as for a new picture; the mask is dropped unless keepMask, in which case
-  // its memory stays for the caller to fill. With areas, only the pixels inside them are copied: the
-  // caller knows that the two pictures differ nowhere else.
+  // and depths allow it and nothing else shares this picture's pixels (nor, with keepMask, its mask's).
+  // The transparency flag and the drawing state start afresh, as for a new picture; the mask is dropped
+  // unless keepMask, in which case its memory stays for the caller to fill. With areas, only the pixels
+  // inside them are copied: the caller knows that the two pictures differ nowhere else. Throws
+  // OutOfMemoryException only before any pixel has changed (tiles lent to the undo history moving out).
   bool RefillFrom(const Picture& source, bool keepMask = false, const std::vector<QRect>* areas = nullptr);
 
  private:

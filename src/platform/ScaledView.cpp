@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Parallel.h"
+#include "platform/RuntimeError.h"
 
 namespace Platform {
 
@@ -22,19 +23,31 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
   const bool same = key == key_ && !picture_.owner_before(pic) && !pic.owner_before(picture_) && !picture_.expired();
   // What changed since the last repaint, taken whether or not the view is made anew.
   const QRect changed = pic->TakeChanged(ChangeReader::Screen);
-  if (!same || view_.isNull()) {
-    key_ = key;
-    picture_ = pic;
-    if (view_.size() != key.canvas) view_ = QImage(key.canvas, QImage::Format_ARGB32_Premultiplied);
-    // The part of the picture on show and where it lands, as Graphics::DrawPicture works them out.
-    part_ = key.source.intersected(QRect(0, 0, pic->Width(), pic->Height()));
-    const double kx = double(w) / sw, ky = double(h) / sh;
-    target_ = QRectF(x + (part_.left() - sx) * kx, y + (part_.top() - sy) * ky, part_.width() * kx, part_.height() * ky);
-    covered_ = target_.toAlignedRect().intersected(view_.rect());
-    view_.fill(Qt::transparent);
-    Render(*pic, view_.rect());
-  } else if (!changed.isEmpty()) {
-    Render(*pic, OnCanvas(changed));
+  try {
+    if (!same || view_.isNull()) {
+      key_ = key;
+      picture_ = pic;
+      if (view_.size() != key.canvas) {
+        view_ = QImage();  // the old view's memory goes first
+        const qint64 bytes = qint64(key.canvas.width()) * key.canvas.height() * 4;
+        if (!AllocationRefused(bytes)) view_ = QImage(key.canvas, QImage::Format_ARGB32_Premultiplied);
+        if (view_.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to show the picture"));
+      }
+      // The part of the picture on show and where it lands, as Graphics::DrawPicture works them out.
+      part_ = key.source.intersected(QRect(0, 0, pic->Width(), pic->Height()));
+      const double kx = double(w) / sw, ky = double(h) / sh;
+      target_ = QRectF(x + (part_.left() - sx) * kx, y + (part_.top() - sy) * ky, part_.width() * kx, part_.height() * ky);
+      covered_ = target_.toAlignedRect().intersected(view_.rect());
+      view_.fill(Qt::transparent);
+      Render(*pic, view_.rect());
+    } else if (!changed.isEmpty()) {
+      Render(*pic, OnCanvas(changed));
+    }
+  } catch (...) {
+    // What the view holds is no longer known, and the picture's changes have been taken: the next
+    // repaint makes the whole view anew.
+    picture_.reset();
+    throw;
   }
   if (covered_.isEmpty()) return;
   g.WithPainter([&](QPainter& p) { p.drawImage(covered_.topLeft(), view_, covered_); });

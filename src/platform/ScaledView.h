@@ -15,7 +15,8 @@ class ScaledView {
  public:
   // Draws the source area (sx, sy, sw, sh) of the picture scaled into (x, y, w, h) of the canvas, as
   // Graphics::DrawPicture does. A picture whose mask may hide pixels, a smoothing renderer or a
-  // context that draws into a picture takes Graphics::DrawPicture itself.
+  // context that draws into a picture takes Graphics::DrawPicture itself. Throws OutOfMemoryException
+  // when the view cannot be made; the next call then draws the whole of it again.
   void Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
 
  private:

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "CanvasDriver.h"
+#include "core/UndoHistory.h"
 #include "palettes/classScrollbar.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
@@ -270,6 +271,49 @@ class RepaintTests : public FixtureTest {
     shown = Shown();
     QCOMPARE(At(shown, 5, 5), Color(0xFFFFFF));
     QCOMPARE(At(shown, 3, 3), Color(0x123456));
+  }
+
+  // A repaint without the memory for the checkerboard, the view of the picture at a new zoom or a
+  // floating picture's alpha form leaves those out, draws the rest and never shows the Error window; the
+  // next repaint draws everything.
+  void repaintShortOfMemory() {
+    Start_Grey(60, 40, 1);
+    modOptions::option_Transparent_BG_Color[0] = 0x00FF00;
+    modOptions::option_Transparent_BG_Color[1] = 0x0000FF;
+    modOptions::option_Lasso_CrossHair = true;
+    canvas_transparent.reset();
+    work_area->SetPixel(3, 3, 0xFFFFFF);
+    // A floating picture whose mask hides its left half.
+    Fixture::Select(20, 10, 30, 20);
+    drag_Picture = Fixture::Filled(10, 10, 0xFF0000);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 5; ++x) drag_Picture->Mask()->SetPixel(x, y, 0xFFFFFF);
+    img_DRAG_DROP = Point_of(20, 10);
+    active_DRAG = true;
+    Shown();
+    // White shown as transparent from now on, over a checkerboard not made yet; at 200 %, where image pixel
+    // (x, y) is canvas pixels 2x..2x+1, 2y..2y+1.
+    Main()->Set_Zoom(2);
+    Platform::SetAllocationRefusal([](qint64) { return true; });
+    Save_as_Transparent = true;
+    set_workarea_mask();
+    Main()->Update_Display();
+    QImage shown = Shown();
+    Main()->grab();  // the palettes and the rest of the window as well
+    Platform::SetAllocationRefusal(nullptr);
+    // The selection's crosshair, drawn after the layers that could not be: black through the centre
+    // (50, 30) from 25 to 35.
+    QCOMPARE(At(shown, 50, 26), Color(0x000000));
+    QCOMPARE(work_area->Transparent, 0);
+    shown = Shown();
+    const auto board = [](Color c) { return c == 0x00FF00 || c == 0x0000FF; };
+    QVERIFY(board(At(shown, 6, 6)) && board(At(shown, 7, 7)));
+    QCOMPARE(At(shown, 8, 8), kGrey);
+    QCOMPARE(At(shown, 100, 70), kGrey);
+    QCOMPARE(At(shown, 119, 79), kGrey);
+    QCOMPARE(At(shown, 42, 36), kGrey);  // the floating picture's hidden half
+    QCOMPARE(At(shown, 56, 36), Color(0xFF0000));
+    QCOMPARE(At(shown, 50, 26), Color(0x000000));
   }
 };
 

@@ -262,6 +262,29 @@ class ColorSplashTests : public FixtureTest {
     QCOMPARE(CountOf(kGreen), 100);
   }
 
+  // An undo onto the colour picture that cannot get the memory for it leaves the mode on, painting into
+  // the grey picture still on show; with the memory, the next undo ends it.
+  void undoOntoTheColourPictureShortOfMemory() {
+    Fixture::NewDocument(100, 100, kGreen);
+    SwitchOn(256);
+    winMAIN* w = winMAIN::instance();
+    const int32_t index = Current_Picture;
+    Platform::SetAllocationRefusal([](qint64 bytes) { return bytes >= 40000; });  // the picture's size
+    Fixture::ExpectMessageBox(QStringLiteral("Out of Memory^Insufficient memory to create a new picture"),
+                              QStringLiteral("Ok"));
+    w->Manage_Undo_Stack(-1);
+    Platform::SetAllocationRefusal(nullptr);
+    QCOMPARE(modColorSplash::ColorSplash_Mode, 256);
+    QCOMPARE(Current_Picture, index);
+    QCOMPARE(CountOf(Grey(122)), 10000);
+    QVERIFY(modColorSplash::ColorSplash_RGB[2] == work_area);
+    Fixture::ExpectMessageBox(kOffMessage, QStringLiteral("Ok"));
+    w->Manage_Undo_Stack(-1);
+    QCOMPARE(modColorSplash::ColorSplash_Mode, 0);
+    QCOMPARE(Current_Picture, index - 1);
+    QCOMPARE(CountOf(kGreen), 10000);
+  }
+
   // With a full history the grey step pushes the oldest state out; the mode still ends exactly when the
   // colour picture comes back.
   void withAFullHistoryTheModeEndsAtTheColourPicture() {

@@ -153,6 +153,18 @@ class PictureTests : public QObject {
     QVERIFY(!c->HasMask());
     QCOMPARE(c->Transparent, 0);
     QVERIFY(!Fixture::Filled(21, 2, 0)->RefillFrom(*b));
+    // Keeping the mask: a refill either keeps it for the caller to fill, needing no memory once the pixels
+    // have changed, or changes nothing (the mask's pixels held elsewhere as well).
+    auto d = Fixture::Filled(20, 2, 0x778899);
+    d->MakeMaskOpaque();
+    QVERIFY(d->RefillFrom(*b, true));
+    QVERIFY(d->HasMask());
+    QCOMPARE(d->Pixel(0, 0), Color(0x445566));
+    auto e = Fixture::Filled(20, 2, 0x778899);
+    const QImage mask = std::as_const(*e->Mask()).Image();  // another holder of e's mask
+    QVERIFY(!e->RefillFrom(*b, true));
+    QVERIFY(e->HasMask());
+    QCOMPARE(e->Pixel(0, 0), Color(0x778899));
   }
 
   void arrayAccessIsChecked() {
