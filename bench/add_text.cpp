@@ -13,6 +13,9 @@
 #include <QTextEdit>
 #include <QTextDocument>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "BenchProgram.h"
 #include "core/EditingState.h"
@@ -209,10 +212,19 @@ double PageFaults() {
   return double(use.ru_minflt + use.ru_majflt);
 }
 
+double ResidentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+}
+
 // A key press at the end of one paragraph of many words, as the user types there, and the area's repaint
 // that follows it: a letter and Backspace in turn, so the paragraph keeps its length. The arguments as
-// ParagraphOfWords'.
+// ParagraphOfWords'. "MB kept after closing": the growth of the process's resident memory from before the
+// window opened on the paragraph to after it closed.
 void BM_AddTextKeyAtParagraphEnd(benchmark::State& state) {
+  const double before = ResidentMB();
   winTEXT* w = OpenOnParagraph(state);
   int keys = 0;
   const double faults = PageFaults();
@@ -229,6 +241,8 @@ void BM_AddTextKeyAtParagraphEnd(benchmark::State& state) {
   state.counters["page_faults"] = benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(keys);
   CloseParagraph();
+  Settle();
+  state.counters["MB kept after closing"] = ResidentMB() - before;
 }
 
 // The same paragraph laid out again by the area, alone: what a key press costs at the least.

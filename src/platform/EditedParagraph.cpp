@@ -1,9 +1,14 @@
 #include "platform/EditedParagraph.h"
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextLayout>
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Platform {
 
@@ -27,6 +32,100 @@ void EditedParagraph::Follow() {
   }
   now.layout()->setCacheEnabled(true);
   kept_ = QTextCursor(now);
+}
+
+namespace {
+
+// Texts from this many characters on (some 50,000 words) are long: a paragraph as long would take a
+// layout block of 9 MB. The allocator maps a block afresh at each layout past 32 MB, some 900,000
+// characters at 35 bytes a character; the bound leaves room to spare for that estimate.
+constexpr int kLongText = 1 << 18;
+
+#ifdef __GLIBC__
+// glibc's own rule moves two of its parameters as the program runs: the size from which a block gets
+// pages of its own rises to that of each such block freed, up to this ceiling, and the free memory at
+// the heap's top that it keeps before giving it back follows at twice that. Setting any parameter stops
+// the rule for good, and what it had reached cannot be read; the areas leave both at the ceilings, where
+// the rule ends once it has seen a block of that size freed: blocks of up to 32 MB come from the heap, as
+// the rule serves each size once it has seen one.
+constexpr int kMapThresholdCeiling = 4 * 1024 * 1024 * int(sizeof(long));
+constexpr int kTrimThresholdCeiling = 2 * kMapThresholdCeiling;
+// glibc's limit on blocks with pages of their own, which its rule leaves alone.
+constexpr int kMappedBlocks = 65536;
+
+// A user who tunes the allocator through the environment keeps it tuned so.
+bool AllocatorTunedByUser() {
+  static const bool tuned = [] {
+    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_"})
+      if (std::getenv(name)) return true;
+    return false;
+  }();
+  return tuned;
+}
+
+int& Depth() {
+  static int depth = 0;
+  return depth;
+}
+#endif
+
+// While it lives, on the event thread, blocks of any size come from the heap and stay there when freed;
+// nested, the outermost one sets and restores.
+class BlocksInHeap {
+ public:
+  explicit BlocksInHeap(bool wanted) {
+#ifdef __GLIBC__
+    if (!wanted || AllocatorTunedByUser()) return;
+    on_ = true;
+    if (Depth()++ > 0) return;
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+#else
+    Q_UNUSED(wanted);
+#endif
+  }
+  ~BlocksInHeap() {
+#ifdef __GLIBC__
+    if (!on_ || --Depth() > 0) return;
+    mallopt(M_TRIM_THRESHOLD, kTrimThresholdCeiling);
+    mallopt(M_MMAP_THRESHOLD, kMapThresholdCeiling);
+    mallopt(M_MMAP_MAX, kMappedBlocks);
+#endif
+  }
+  BlocksInHeap(const BlocksInHeap&) = delete;
+  BlocksInHeap& operator=(const BlocksInHeap&) = delete;
+
+  bool On() const { return on_; }
+
+ private:
+  bool on_ = false;
+};
+
+}  // namespace
+
+LongTextArea::LongTextArea(QWidget* parent) : QTextEdit(parent) {}
+
+LongTextArea::~LongTextArea() {
+#ifdef __GLIBC__
+  // The blocks the area kept are freed with its document, after this; the heap's free pages go back
+  // once that is done.
+  if (heldBlocks_ && QCoreApplication::instance())
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { malloc_trim(0); }, Qt::QueuedConnection);
+#endif
+}
+
+bool LongTextArea::Long() const { return document()->characterCount() >= kLongText; }
+
+bool LongTextArea::event(QEvent* e) {
+  const BlocksInHeap scope(Long());
+  heldBlocks_ = heldBlocks_ || scope.On();
+  return QTextEdit::event(e);
+}
+
+bool LongTextArea::viewportEvent(QEvent* e) {
+  const BlocksInHeap scope(Long());
+  heldBlocks_ = heldBlocks_ || scope.On();
+  return QTextEdit::viewportEvent(e);
 }
 
 }  // namespace Platform

@@ -113,7 +113,8 @@ winTEXT::winTEXT()
 winTEXT::~winTEXT() = default;
 
 void winTEXT::Make_Controls() {
-  inpText = new QTextEdit(this);
+  // A key press in a very long text takes no fresh pages from the system for the paragraph's layout.
+  inpText = new Platform::LongTextArea(this);
   inpText->setObjectName(QStringLiteral("inpText"));
   inpText->setAcceptRichText(true);
   inpText->setTabChangesFocus(true);

@@ -14,7 +14,11 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -27,6 +31,7 @@
 #include "platform/Numbers.h"
 #include "platform/SpellCheck.h"
 #include "platform/StyledText.h"
+#include "support/Bounded.h"
 #include "support/Fixture.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
@@ -1079,6 +1084,79 @@ class AddTextWindowTests : public FixtureTest {
     // shaping the paragraph again for the cursor, the font popup and each drawing made it four or more.
     QVERIFY2(typing < 3 * layouts,
              qPrintable(QStringLiteral("%1 ms typing, %2 ms laying out").arg(typing).arg(layouts)));
+  }
+
+  // A key press at the end of a paragraph of 200,000 words, with its repaints, takes no fresh pages from
+  // the system: the paragraph's layout (tens of megabytes, more than the allocator keeps in its heap of
+  // its own accord) finds the memory of the layout before it in place, where each key press had every
+  // page of it mapped and cleared afresh. Closing the window gives that memory back: the process holds
+  // what it held before the window opened, within a few megabytes. Both are the C library's allocator's
+  // doing; the sanitizers' allocator maps large blocks afresh and holds freed memory back, so there the
+  // typing alone is checked.
+  void aKeyPressInAVeryLongParagraphTakesNoFreshPages() {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    constexpr bool libraryAllocator = false;
+#else
+    constexpr bool libraryAllocator = true;
+#endif
+    Platform::SpellChecker::OverrideLanguages(QStringList{QStringLiteral("zz_ZZ")});
+    const QStringList some = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dogs"};
+    QString text;
+    for (int i = 0; i < 200000; ++i) text += (i > 0 ? " " : "") + some[(i * 3 + i / 8) % some.size()];
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    // What a first opening makes once and keeps is not counted.
+    Press(Open()->btnCANCEL);
+    Fixture::DeleteDeferred();
+    QCoreApplication::processEvents();
+    const qint64 before = Fixture::Resident(getpid());
+    winTEXT* w = Open();
+    {
+      QTextCursor c(w->inpText->document());
+      c.select(QTextCursor::Document);
+      QTextCharFormat f;
+      f.setFont(font);
+      c.insertText(text, f);
+    }
+    QTextCursor caret(w->inpText->document());
+    caret.movePosition(QTextCursor::End);
+    w->inpText->setTextCursor(caret);
+    w->inpText->setFocus();
+    const auto press = [w](Qt::Key key) {
+      QTest::keyClick(w->inpText, key);
+      w->inpText->viewport()->repaint();
+      w->inpText->viewport()->repaint();
+    };
+    const auto pageFaults = [] {
+      rusage use{};
+      getrusage(RUSAGE_SELF, &use);
+      return qint64(use.ru_minflt) + qint64(use.ru_majflt);
+    };
+    // The first keys move the layout's memory where it stays.
+    press(Qt::Key_S);
+    press(Qt::Key_Backspace);
+    // The pages each key takes. Now and then a key is the first to use heap pages that an earlier one
+    // made room for; most take none.
+    std::vector<qint64> faults;
+    for (int key = 0; key < 6; ++key) {
+      const qint64 start = pageFaults();
+      press(key % 2 ? Qt::Key_Backspace : Qt::Key_S);
+      faults.push_back(pageFaults() - start);
+    }
+    QCOMPARE(w->Area_Text().Text(), text);
+    Press(w->btnCANCEL);
+    Fixture::DeleteDeferred();
+    QCoreApplication::processEvents();
+    const qint64 after = Fixture::Resident(getpid());
+    if (!libraryAllocator) QSKIP("The sanitizers' allocator maps large blocks afresh and holds freed memory back");
+    std::sort(faults.begin(), faults.end());
+    // Fewer pages than the paragraph's characters alone fill; each layout of it takes some 35 bytes a
+    // character, and took every page of that afresh.
+    const qint64 textPages = qint64(text.size()) * qint64(sizeof(QChar)) / sysconf(_SC_PAGESIZE);
+    const qint64 middle = faults[faults.size() / 2];
+    QVERIFY2(middle < textPages, qPrintable(QStringLiteral("%1 pages a key, %2 of text").arg(middle).arg(textPages)));
+    QVERIFY2(after - before < qint64(8) << 20,
+             qPrintable(QStringLiteral("%1 MB before the window, %2 MB after").arg(before >> 20).arg(after >> 20)));
   }
 
   // The knock-out of black text on a red background, dropped on a striped picture: a red box with the
