@@ -1,7 +1,9 @@
 // The large blocks kept for pictures to come: KeepFor keeps those that a request of the size would take
 // and frees the others; a kept block is taken by the next request it serves; a block made ready ahead is
-// made once for the request of its size that follows.
+// made once for the request of its size that follows; blocks let go are freed in the background. The
+// background work is held and done by the test itself where the test counts blocks.
 #include <QTest>
+#include <vector>
 
 #include "platform/LargeBlocks.h"
 #include "platform/Picture.h"
@@ -12,6 +14,15 @@ using namespace Platform;
 
 namespace {
 constexpr size_t MB = size_t(1) << 20;
+
+// Holds the background work of the large blocks while it lives: what it would do waits for
+// LargeBlocks::RunBackground on the test's own thread.
+struct BackgroundHeld {
+  BackgroundHeld() { LargeBlocks::HoldBackground(true); }
+  ~BackgroundHeld() { LargeBlocks::HoldBackground(false); }
+  BackgroundHeld(const BackgroundHeld&) = delete;
+  BackgroundHeld& operator=(const BackgroundHeld&) = delete;
+};
 }  // namespace
 
 class LargeBlocksTests : public QObject {
@@ -115,6 +126,33 @@ class LargeBlocksTests : public QObject {
       QVERIFY(after->MaskOpaque());
     }
     LargeBlocks::KeepFor(0);
+  }
+
+  // A block pushed out of those kept (four at most) goes back to the system on the background thread,
+  // not on the thread that gave back the block that pushed it out; KeepFor frees what waits at once.
+  void aBlockPushedOutIsFreedInTheBackground() {
+    LargeBlocks::KeepFor(0);
+    const BackgroundHeld background;
+    const size_t held = LargeBlocks::HeldBytes();
+    std::vector<void*> blocks;
+    for (size_t mb : {2, 4, 6, 8, 10}) blocks.push_back(LargeBlocks::Take(mb * MB));
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 30 * MB);
+    for (void* block : blocks) LargeBlocks::Give(block);
+    // The first given back, of 2 MB, was pushed out by the fifth.
+    QCOMPARE(LargeBlocks::KeptBytes(), 28 * MB);
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 28 * MB);
+    QCOMPARE(LargeBlocks::ReleasingBytes(), 2 * MB);
+    LargeBlocks::RunBackground();
+    QCOMPARE(LargeBlocks::ReleasingBytes(), size_t(0));
+    QCOMPARE(LargeBlocks::KeptBytes(), 28 * MB);
+    // Two more push out the 4 and the 6 MB blocks; KeepFor frees them with the others.
+    LargeBlocks::Give(LargeBlocks::Take(12 * MB));
+    LargeBlocks::Give(LargeBlocks::Take(14 * MB));
+    QCOMPARE(LargeBlocks::ReleasingBytes(), 10 * MB);
+    QCOMPARE(LargeBlocks::KeptBytes(), 44 * MB);
+    LargeBlocks::KeepFor(0);
+    QCOMPARE(LargeBlocks::ReleasingBytes(), size_t(0));
+    QCOMPARE(LargeBlocks::HeldBytes(), held);
   }
 
   // KeepFor keeps the blocks of either size it is given.
