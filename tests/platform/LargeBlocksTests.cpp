@@ -7,7 +7,6 @@
 
 #include "platform/LargeBlocks.h"
 #include "platform/Picture.h"
-#include "support/Fixture.h"
 #include "support/TestMain.h"
 
 using namespace Platform;
@@ -69,13 +68,27 @@ class LargeBlocksTests : public QObject {
 
   // A block is known zero only while no one has had it: fresh or made ready, not one given back. A
   // request that clears nothing leaves the zero blocks to those that want them.
+  void aBlockIsKnownZeroUntilItIsHandedOut_data() {
+    QTest::addColumn<bool>("madeReady");
+    QTest::newRow("fresh from the system") << false;
+    QTest::newRow("made ready") << true;
+  }
   void aBlockIsKnownZeroUntilItIsHandedOut() {
+    QFETCH(bool, madeReady);
     LargeBlocks::KeepFor(0);
+    const BackgroundHeld background;
     const size_t held = LargeBlocks::HeldBytes();
+    if (madeReady) {
+      LargeBlocks::Prepare(4 * MB, true);
+      LargeBlocks::RunBackground();
+      QCOMPARE(LargeBlocks::KeptBytes(), 4 * MB);
+    }
     bool zeroed = false;
     auto* used = static_cast<unsigned char*>(LargeBlocks::Take(4 * MB, &zeroed));
     QVERIFY(used);
     QVERIFY(zeroed);
+    QCOMPARE(LargeBlocks::KeptBytes(), size_t(0));
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 4 * MB);
     used[0] = 7;
     used[4 * MB - 1] = 9;
     LargeBlocks::Give(used);
@@ -83,10 +96,10 @@ class LargeBlocksTests : public QObject {
     QVERIFY(!zeroed);
     QCOMPARE(int(used[0]), 7);
     LargeBlocks::Give(used);
-    // A cleared block asked for: the used one does not stand in for it, so one is made beside it (the
-    // wait is for the worker thread to finish it).
+    // A cleared block asked for: the used one does not stand in for it, so one is made beside it.
     LargeBlocks::Prepare(4 * MB, true);
-    QTRY_COMPARE_WITH_TIMEOUT(LargeBlocks::KeptBytes(), 8 * MB, Fixture::kEventLimitMs);
+    LargeBlocks::RunBackground();
+    QCOMPARE(LargeBlocks::KeptBytes(), 8 * MB);
     QCOMPARE(LargeBlocks::Take(4 * MB), static_cast<void*>(used));
     auto* clear = static_cast<unsigned char*>(LargeBlocks::Take(4 * MB, &zeroed));
     QVERIFY(clear && clear != used);
@@ -102,9 +115,18 @@ class LargeBlocksTests : public QObject {
   }
 
   // A large picture's new mask lets every pixel through, whether its memory was another mask's (which
-  // let none through) or was made ready for it.
+  // let none through), or was made ready for it beside such a mask, or was made ready for another mask
+  // that let none through and gave it back.
+  void aNewMaskIsOpaqueWhateverItsMemoryHeld_data() {
+    QTest::addColumn<QString>("memory");
+    QTest::newRow("another mask's") << "used";
+    QTest::newRow("made ready beside another mask's") << "used, ready";
+    QTest::newRow("made ready, used and given back") << "ready, used";
+  }
   void aNewMaskIsOpaqueWhateverItsMemoryHeld() {
+    QFETCH(QString, memory);
     LargeBlocks::KeepFor(0);
+    const BackgroundHeld background;
     auto maskBytes = [](const PicturePtr& p) {
       const QImage& m = std::as_const(*p->Mask()).Image();
       int opaque = 0, other = 0;
@@ -112,19 +134,36 @@ class LargeBlocksTests : public QObject {
         for (int x = 0; x < m.width(); ++x) (m.constScanLine(y)[x] == 0 ? opaque : other)++;
       return std::make_pair(opaque, other);
     };
-    for (int round = 0; round < 2; ++round) {
-      {
-        PicturePtr before = Picture::CreateUnfilled(1030, 1020);
-        before->Mask()->Image().fill(255);
-        QCOMPARE(maskBytes(before), std::make_pair(0, 1030 * 1020));
-      }
-      // The second round has a cleared mask made ready too; the used one is kept beside it.
-      if (round == 1) PreparePlane(1030, 1020);
-      // The width the other way round, as a turn makes it.
-      PicturePtr after = Picture::CreateUnfilled(1020, 1030);
-      QCOMPARE(maskBytes(after), std::make_pair(1020 * 1030, 0));
-      QVERIFY(after->MaskOpaque());
+    // A picture whose mask lets no pixel through, let go again.
+    const auto transparentMask = [&] {
+      PicturePtr before = Picture::CreateUnfilled(1030, 1020);
+      before->Mask()->Image().fill(255);
+      QCOMPARE(maskBytes(before), std::make_pair(0, 1030 * 1020));
+    };
+    // 1030 x 1020 pixels in pages of 2 MB: a plane of 6 MB, a mask of 2 MB.
+    const size_t held = LargeBlocks::HeldBytes();
+    if (memory == QLatin1String("used")) {
+      transparentMask();
+    } else if (memory == QLatin1String("used, ready")) {
+      // The plane kept serves; a cleared mask is made beside the used one.
+      transparentMask();
+      PreparePlane(1030, 1020);
+      LargeBlocks::RunBackground();
+      QCOMPARE(LargeBlocks::KeptBytes(), 10 * MB);
+    } else {
+      // A cleared mask made ready (and a plane beside it); it alone is kept, and taken by the mask that
+      // lets nothing through.
+      PreparePlane(1030, 1020);
+      LargeBlocks::RunBackground();
+      QCOMPARE(LargeBlocks::KeptBytes(), 8 * MB);
+      LargeBlocks::KeepFor(2 * MB);
+      transparentMask();
+      QCOMPARE(LargeBlocks::HeldBytes(), held + 8 * MB);
     }
+    // The width the other way round, as a turn makes it.
+    PicturePtr after = Picture::CreateUnfilled(1020, 1030);
+    QCOMPARE(maskBytes(after), std::make_pair(1020 * 1030, 0));
+    QVERIFY(after->MaskOpaque());
     LargeBlocks::KeepFor(0);
   }
 
