@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "platform/Parallel.h"
@@ -25,7 +26,7 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
   if (!same || view_.isNull()) {
     key_ = key;
     picture_ = pic;
-    if (view_.size() != key.canvas) view_ = QImage(key.canvas, QImage::Format_ARGB32_Premultiplied);
+    if (view_.size() != key.canvas) Reshape(key.canvas);
     // The part of the picture on show and where it lands, as Graphics::DrawPicture works them out.
     part_ = key.source.intersected(QRect(0, 0, pic->Width(), pic->Height()));
     const double kx = double(w) / sw, ky = double(h) / sh;
@@ -38,6 +39,21 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
   }
   if (covered_.isEmpty()) return;
   g.WithPainter([&](QPainter& p) { p.drawImage(covered_.topLeft(), view_, covered_); });
+}
+
+void ScaledView::Reshape(const QSize& canvas) {
+  view_ = QImage();
+  const qsizetype stride = qsizetype(canvas.width()) * 4;
+  const size_t bytes = size_t(stride) * size_t(canvas.height());
+  // Memory more than twice as large as needed is let go (a canvas made much smaller).
+  if (bytes > capacity_ || bytes < capacity_ / 2) {
+    memory_.reset();
+    capacity_ = 0;
+    memory_.reset(new (std::nothrow) uchar[bytes]);
+    if (!memory_) return;
+    capacity_ = bytes;
+  }
+  view_ = QImage(memory_.get(), canvas.width(), canvas.height(), stride, QImage::Format_ARGB32_Premultiplied);
 }
 
 QRect ScaledView::OnCanvas(const QRect& area) const {

@@ -17,6 +17,8 @@ class ScaledView {
   // Graphics::DrawPicture does. A picture whose mask may hide pixels, a smoothing renderer or a
   // context that draws into a picture takes Graphics::DrawPicture itself.
   void Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
+  // The bytes of memory that the view's pixels take (at least the canvas's, at most twice as many).
+  size_t Capacity() const { return capacity_; }
 
  private:
   struct Key {
@@ -30,7 +32,15 @@ class ScaledView {
   // The canvas pixels that show the pixels of the area of the picture.
   QRect OnCanvas(const QRect& area) const;
 
-  QImage view_;                    // the canvas's pixels of the picture, transparent where it shows none
+  // Makes the view an image of the canvas's size, in the memory it has when that is large enough and at
+  // most twice as large: a canvas that changes size with its picture (a quarter turn) draws into memory
+  // already in use, where memory asked for anew may have to be made by the system page by page. Null
+  // when the memory cannot be had.
+  void Reshape(const QSize& canvas);
+
+  std::unique_ptr<uchar[]> memory_;  // the view's pixels
+  size_t capacity_ = 0;              // the bytes of memory_
+  QImage view_;  // the canvas's pixels of the picture (over memory_), transparent where it shows none
   std::weak_ptr<Picture> picture_;  // the picture the view shows
   Key key_;
   QRectF target_;  // where the part of the picture on show lands, in canvas pixels
