@@ -32,7 +32,7 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
     const double kx = double(w) / sw, ky = double(h) / sh;
     target_ = QRectF(x + (part_.left() - sx) * kx, y + (part_.top() - sy) * ky, part_.width() * kx, part_.height() * ky);
     covered_ = target_.toAlignedRect().intersected(view_.rect());
-    view_.fill(Qt::transparent);
+    // Render clears every pixel of the covered part before it draws there; the rest is never shown.
     Render(*pic, view_.rect());
   } else if (!changed.isEmpty()) {
     Render(*pic, OnCanvas(changed));

@@ -40,7 +40,8 @@ class ScaledView {
 
   std::unique_ptr<uchar[]> memory_;  // the view's pixels
   size_t capacity_ = 0;              // the bytes of memory_
-  QImage view_;  // the canvas's pixels of the picture (over memory_), transparent where it shows none
+  QImage view_;  // the canvas's pixels of the picture (over memory_), transparent where it shows none;
+                 // outside covered_ left as they are and never drawn
   std::weak_ptr<Picture> picture_;  // the picture the view shows
   Key key_;
   QRectF target_;  // where the part of the picture on show lands, in canvas pixels
