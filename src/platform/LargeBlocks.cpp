@@ -27,6 +27,9 @@ struct Request {
   bool zeroed;
 };
 
+// Blocks let go under the lock, with their sizes, to be freed once unlocked.
+using Stale = std::vector<std::pair<void*, size_t>>;
+
 struct Blocks {
   std::mutex lock;
   std::unordered_map<void*, size_t> sizes;  // every block handed out or kept: its size
@@ -37,7 +40,13 @@ struct Blocks {
   std::condition_variable changed;
   std::vector<Request> wanted;
   size_t preparing = 0;
+  // The blocks let go that the worker thread is to free, and the bytes of them not yet freed (those
+  // being freed included).
+  Stale releasing;
+  size_t releasingBytes = 0;
   bool worker = false;
+  bool held = false;  // tests: the worker takes no work
+  bool busy = false;  // work is under way with the lock released
 };
 
 // At most this many requests wait for the worker thread.
@@ -108,9 +117,6 @@ void DropWanted(Blocks& b, F&& drop) {
   b.wanted.swap(left);
 }
 
-// Blocks let go under the lock, with their sizes, for the caller to free once unlocked.
-using Stale = std::vector<std::pair<void*, size_t>>;
-
 void Free(const Stale& stale) {
   for (const auto& [block, size] : stale) FreePages(block, size);
 }
@@ -134,36 +140,105 @@ void Keep(Blocks& b, void* block, Stale& stale) {
   }
 }
 
-// The worker thread: makes each block asked for by Prepare, its pages touched, and keeps it.
+// Hands the blocks let go to the worker thread, which frees them.
+void HandOver(Blocks& b, Stale& stale) {
+  for (const auto& s : stale) {
+    b.releasing.push_back(s);
+    b.releasingBytes += s.second;
+  }
+  stale.clear();
+  b.changed.notify_all();
+}
+
+// Frees the blocks let go: on the worker thread when it runs, so that the caller need not wait for the
+// system to take back their pages; else at once. Called under the lock.
+void Release(Blocks& b, std::unique_lock<std::mutex>& hold, Stale& stale) {
+  if (stale.empty()) return;
+  if (b.worker) {
+    HandOver(b, stale);
+    return;
+  }
+  hold.unlock();
+  Free(stale);
+  stale.clear();
+  hold.lock();
+}
+
+// The worker's next piece of work, done with the lock released meanwhile: the blocks let go are freed
+// first, then the oldest block asked for is made, its pages touched, and kept; `made` counts its bytes.
+// False when there was none.
+bool Work(Blocks& b, std::unique_lock<std::mutex>& hold, size_t& made) {
+  if (!b.releasing.empty()) {
+    Stale stale;
+    stale.swap(b.releasing);
+    b.busy = true;
+    hold.unlock();
+    Free(stale);
+    hold.lock();
+    b.busy = false;
+    for (const auto& s : stale) b.releasingBytes -= s.second;
+    b.changed.notify_all();
+    return true;
+  }
+  if (b.wanted.empty()) return false;
+  const Request r = b.wanted.front();
+  b.wanted.erase(b.wanted.begin());
+  const size_t size = r.size;
+  if (BestSpare(b, size, r.zeroed, r.zeroed) < b.spares.size()) return true;
+  b.preparing = size;
+  b.busy = true;
+  hold.unlock();
+  void* data = FreshPages(size);
+  if (data) Touch(data, size);
+  Stale stale;
+  hold.lock();
+  b.busy = false;
+  b.preparing = 0;
+  if (data) {
+    made += size;
+    b.sizes[data] = size;
+    // Fresh pages come cleared, and touching them wrote zero.
+    b.zero.insert(data);
+    Keep(b, data, stale);
+  }
+  b.changed.notify_all();
+  // Those the kept one pushed out go next.
+  HandOver(b, stale);
+  return true;
+}
+
+// The worker thread: does the work given to it, unless held.
 void Worker() {
   Blocks& b = State();
   std::unique_lock<std::mutex> hold(b.lock);
   for (;;) {
-    b.changed.wait(hold, [&b] { return !b.wanted.empty(); });
-    const Request r = b.wanted.front();
-    b.wanted.erase(b.wanted.begin());
-    const size_t size = r.size;
-    if (BestSpare(b, size, r.zeroed, r.zeroed) < b.spares.size()) continue;
-    b.preparing = size;
-    hold.unlock();
-    void* data = FreshPages(size);
-    if (data) Touch(data, size);
-    Stale stale;
-    hold.lock();
-    b.preparing = 0;
-    if (data) {
-      b.sizes[data] = size;
-      // Fresh pages come cleared, and touching them wrote zero.
-      b.zero.insert(data);
-      Keep(b, data, stale);
-    }
-    b.changed.notify_all();
-    if (!stale.empty()) {
-      hold.unlock();
-      Free(stale);
-      hold.lock();
-    }
+    b.changed.wait(hold, [&b] { return !b.held && (!b.releasing.empty() || !b.wanted.empty()); });
+    size_t made = 0;
+    Work(b, hold, made);
   }
+}
+
+// Starts the worker thread unless it runs; false when it cannot be started.
+bool StartWorker(Blocks& b) {
+  if (b.worker) return true;
+  try {
+    std::thread(Worker).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  b.worker = true;
+  return true;
+}
+
+// Takes every block let go but not yet freed into `stale`, once the worker is done with what it is
+// freeing now.
+void TakeReleasing(Blocks& b, std::unique_lock<std::mutex>& hold, Stale& stale) {
+  for (const auto& s : b.releasing) {
+    stale.push_back(s);
+    b.releasingBytes -= s.second;
+  }
+  b.releasing.clear();
+  b.changed.wait(hold, [&b] { return b.releasingBytes == 0; });
 }
 
 }  // namespace
@@ -196,10 +271,12 @@ void* Take(size_t bytes, bool* zeroed) {
     // Without the kept blocks the memory may be there.
     Stale stale;
     {
-      const std::lock_guard<std::mutex> hold(b.lock);
+      std::unique_lock<std::mutex> hold(b.lock);
       for (void* s : b.spares) Drop(b, s, stale);
       b.spares.clear();
       b.spareBytes = 0;
+      // Those let go but not yet freed as well.
+      TakeReleasing(b, hold, stale);
     }
     Free(stale);
     data = FreshPages(size);
@@ -215,11 +292,11 @@ void Give(void* block) {
   if (!block) return;
   Blocks& b = State();
   Stale stale;
-  {
-    const std::lock_guard<std::mutex> hold(b.lock);
-    Keep(b, block, stale);
-  }
-  Free(stale);
+  std::unique_lock<std::mutex> hold(b.lock);
+  Keep(b, block, stale);
+  // Those pushed out are freed by the worker: a command that lets a whole picture go (the oldest undo
+  // state) does not wait for the system to take back its pages.
+  Release(b, hold, stale);
 }
 
 void Prepare(size_t bytes, bool zeroed) {
@@ -229,14 +306,8 @@ void Prepare(size_t bytes, bool zeroed) {
   if (BestSpare(b, size, zeroed, zeroed) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, size))) return;
   for (const Request& r : b.wanted)
     if (Serves(r.size, size)) return;
-  if (!b.worker) {
-    try {
-      std::thread(Worker).detach();
-    } catch (const std::system_error&) {
-      return;  // without the thread, blocks are made when needed
-    }
-    b.worker = true;
-  }
+  // Without the thread, blocks are made when needed.
+  if (!StartWorker(b)) return;
   b.wanted.push_back(Request{size, zeroed});
   if (b.wanted.size() > kWanted) b.wanted.erase(b.wanted.begin());
   b.changed.notify_all();
@@ -263,6 +334,8 @@ void KeepFor(size_t bytes, size_t alsoBytes) {
       Drop(b, s, stale);
     }
     b.spares.swap(kept);
+    // A document takes the place of another: what was let go goes back to the system now.
+    TakeReleasing(b, hold, stale);
   }
   Free(stale);
 }
@@ -279,6 +352,33 @@ size_t KeptBytes() {
   Blocks& b = State();
   const std::lock_guard<std::mutex> hold(b.lock);
   return b.spareBytes;
+}
+
+size_t ReleasingBytes() {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  return b.releasingBytes;
+}
+
+void HoldBackground(bool held) {
+  Blocks& b = State();
+  std::unique_lock<std::mutex> hold(b.lock);
+  // The thread is started first, so that blocks let go while held wait for it; the work it has begun is
+  // finished.
+  if (held) StartWorker(b);
+  b.held = held;
+  b.changed.notify_all();
+  b.changed.wait(hold, [&b] { return !b.busy; });
+}
+
+size_t RunBackground() {
+  Blocks& b = State();
+  std::unique_lock<std::mutex> hold(b.lock);
+  b.changed.wait(hold, [&b] { return !b.busy; });
+  size_t made = 0;
+  while (Work(b, hold, made)) {
+  }
+  return made;
 }
 
 }  // namespace Platform::LargeBlocks

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "platform/Parallel.h"
@@ -28,9 +29,7 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
       key_ = key;
       picture_ = pic;
       if (view_.size() != key.canvas) {
-        view_ = QImage();  // the old view's memory goes first
-        const qint64 bytes = qint64(key.canvas.width()) * key.canvas.height() * 4;
-        if (!AllocationRefused(bytes)) view_ = QImage(key.canvas, QImage::Format_ARGB32_Premultiplied);
+        Reshape(key.canvas);
         if (view_.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to show the picture"));
       }
       // The part of the picture on show and where it lands, as Graphics::DrawPicture works them out.
@@ -38,7 +37,7 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
       const double kx = double(w) / sw, ky = double(h) / sh;
       target_ = QRectF(x + (part_.left() - sx) * kx, y + (part_.top() - sy) * ky, part_.width() * kx, part_.height() * ky);
       covered_ = target_.toAlignedRect().intersected(view_.rect());
-      view_.fill(Qt::transparent);
+      // Render clears every pixel of the covered part before it draws there; the rest is never shown.
       Render(*pic, view_.rect());
     } else if (!changed.isEmpty()) {
       Render(*pic, OnCanvas(changed));
@@ -51,6 +50,22 @@ void ScaledView::Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, i
   }
   if (covered_.isEmpty()) return;
   g.WithPainter([&](QPainter& p) { p.drawImage(covered_.topLeft(), view_, covered_); });
+}
+
+void ScaledView::Reshape(const QSize& canvas) {
+  view_ = QImage();
+  const qsizetype stride = qsizetype(canvas.width()) * 4;
+  const size_t bytes = size_t(stride) * size_t(canvas.height());
+  // Memory more than twice as large as needed is let go (a canvas made much smaller).
+  if (bytes > capacity_ || bytes < capacity_ / 2) {
+    memory_.reset();
+    capacity_ = 0;
+    if (AllocationRefused(qint64(bytes))) return;
+    memory_.reset(new (std::nothrow) uchar[bytes]);
+    if (!memory_) return;
+    capacity_ = bytes;
+  }
+  view_ = QImage(memory_.get(), canvas.width(), canvas.height(), stride, QImage::Format_ARGB32_Premultiplied);
 }
 
 QRect ScaledView::OnCanvas(const QRect& area) const {

@@ -18,6 +18,8 @@ class ScaledView {
   // context that draws into a picture takes Graphics::DrawPicture itself. Throws OutOfMemoryException
   // when the view cannot be made; the next call then draws the whole of it again.
   void Draw(Graphics& g, const PicturePtr& pic, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
+  // The bytes of memory that the view's pixels take (at least the canvas's, at most twice as many).
+  size_t Capacity() const { return capacity_; }
 
  private:
   struct Key {
@@ -31,7 +33,16 @@ class ScaledView {
   // The canvas pixels that show the pixels of the area of the picture.
   QRect OnCanvas(const QRect& area) const;
 
-  QImage view_;                    // the canvas's pixels of the picture, transparent where it shows none
+  // Makes the view an image of the canvas's size, in the memory it has when that is large enough and at
+  // most twice as large: a canvas that changes size with its picture (a quarter turn) draws into memory
+  // already in use, where memory asked for anew may have to be made by the system page by page. Null
+  // when the memory cannot be had.
+  void Reshape(const QSize& canvas);
+
+  std::unique_ptr<uchar[]> memory_;  // the view's pixels
+  size_t capacity_ = 0;              // the bytes of memory_
+  QImage view_;  // the canvas's pixels of the picture (over memory_), transparent where it shows none;
+                 // outside covered_ left as they are and never drawn
   std::weak_ptr<Picture> picture_;  // the picture the view shows
   Key key_;
   QRectF target_;  // where the part of the picture on show lands, in canvas pixels

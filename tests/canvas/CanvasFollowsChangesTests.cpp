@@ -37,6 +37,7 @@ enum Command {
   Sepia,
   FlipSelection,
   TurnSelection,
+  Turn,
   MoveSelection,
   Paste,
   Cut,
@@ -175,6 +176,8 @@ void Do(Command command) {
       image_Rotate(90);
       Main()->Turn_Lasso_OFF();
       break;
+    // The canvas takes the turned size.
+    case Turn: image_Rotate(90); break;
     case MoveSelection:
       Main()->drawing_TOOL_SET(TOOL_LASSO);
       Stroke({On(30, 20), On(45, 35), On(60, 50)});
@@ -264,7 +267,7 @@ class CanvasFollowsChangesTests : public FixtureTest {
         {ClearImage, "clear"},       {Frame, "frame"},              {Crop, "crop"},
         {CanvasSize, "canvas size"}, {Transparent, "transparent"},  {Scroll, "scroll"},
         {ZoomIn, "zoom in"},         {EffectPreview, "effect preview"}, {SelectionPreview, "selection preview"},
-        {ColourSplash, "partial colour"}, {FreeHandDelete, "free-hand delete"}};
+        {ColourSplash, "partial colour"}, {FreeHandDelete, "free-hand delete"}, {Turn, "turn"}};
     for (const auto& [command, name] : commands)
       for (float zoom : {0.25f, 1.0f, 4.0f})
         QTest::addRow("%s at %d %%", name, int(zoom * 100)) << command << zoom;

@@ -168,6 +168,19 @@ double ResidentMB() {
   return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / double(1 << 20) : 0;
 }
 
+// Holds the background work of the large blocks while it lives: the test does that work itself, in the
+// pauses a user takes between commands.
+struct BackgroundHeld {
+  BackgroundHeld() { Platform::LargeBlocks::HoldBackground(true); }
+  ~BackgroundHeld() { Platform::LargeBlocks::HoldBackground(false); }
+  BackgroundHeld(const BackgroundHeld&) = delete;
+  BackgroundHeld& operator=(const BackgroundHeld&) = delete;
+};
+
+// The large memory the program has from the system: blocks handed out or kept, and those let go that
+// the background has yet to free.
+size_t LargeMemory() { return Platform::LargeBlocks::HeldBytes() + Platform::LargeBlocks::ReleasingBytes(); }
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -422,6 +435,54 @@ class TiledHistoryTests : public FixtureTest {
       for (int x = 0; x < W; ++x)
         if (work_area->Pixel(x, y) != marker(x, y))
           QFAIL(qPrintable(QStringLiteral("Undo (%1,%2): %3").arg(x).arg(y).arg(work_area->Pixel(x, y), 6, 16)));
+  }
+
+  // From the first whole-picture command after File > Open to the ones after the history is full, no
+  // command makes large memory or gives any back to the system itself: what it takes was made ready in
+  // the pause before it (the user's time to choose it, in which the background works), and the plane
+  // that the full history lets go serves the next command. On 1100 x 1000 pixels a plane takes 6 MB and
+  // a mask 2 MB (pages of 2 MB); the photo as opened, at 24 bits, 4 MB. A quarter turn takes a plane and
+  // a cleared mask of the turned size; Reverse Colors, a plane (the first one writes into the working
+  // picture's own, which no state holds yet). Once the history lets go a plane (the twelfth command
+  // drops the first command's state; the eleventh drops the photo's), no plane is made again.
+  void commandsAfterOpeningRunOnMemoryMadeReady_data() {
+    QTest::addColumn<Command>("command");
+    // The MB made in the pause after opening and after each of thirteen commands.
+    QTest::addColumn<QList<int>>("made");
+    QTest::newRow("turn") << Turn << QList<int>{8, 2, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 2, 2};
+    QTest::newRow("Reverse Colors") << Reverse << QList<int>{8, 0, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 0, 0};
+  }
+  void commandsAfterOpeningRunOnMemoryMadeReady() {
+    QFETCH(Command, command);
+    QFETCH(QList<int>, made);
+    QImage image(1100, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
+    const QString path = Fixture::Home() + QStringLiteral("/large.png");
+    QVERIFY(image.save(path));
+    Platform::LargeBlocks::KeepFor(0);
+    const BackgroundHeld background;
+    winMAIN::instance()->SetWindowModified(false);
+    QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    // The MB made in the pause after command `step` (0: after opening).
+    const auto pause = [](int step) {
+      const size_t bytes = Platform::LargeBlocks::RunBackground();
+      return QStringLiteral("after command %1: %2 MB made").arg(step).arg(double(bytes) / (1 << 20));
+    };
+    const auto wanted = [&](int step) { return QStringLiteral("after command %1: %2 MB made").arg(step).arg(made[step]); };
+    QCOMPARE(pause(0), wanted(0));
+    for (int i = 1; i <= kHistoryLimit + 2; ++i) {
+      const size_t before = LargeMemory();
+      Give(command);
+      QVERIFY2(LargeMemory() == before, qPrintable(QStringLiteral("command %1: %2 MB of large memory, %3 MB before")
+                                                       .arg(i)
+                                                       .arg(double(LargeMemory()) / (1 << 20))
+                                                       .arg(double(before) / (1 << 20))));
+      QCOMPARE(pause(i), wanted(i));
+    }
+    QCOMPARE(pic_Stack.size(), size_t(kHistoryLimit));
+    // Thirteen times the command: once more than twelve, which give the picture back.
+    QCOMPARE(Compare(Read(work_area), Applied(command, image), QStringLiteral("after the commands")), QString());
   }
 
   // When File > New or Open puts a small picture in the place of a large one whose history held many

@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QTest>
 
 #include "platform/Array.h"
@@ -5,6 +6,7 @@
 #include "platform/ModalHost.h"
 #include "platform/Numbers.h"
 #include "platform/Picture.h"
+#include "platform/ScaledView.h"
 #include "platform/RuntimeError.h"
 #include "platform/Shell.h"
 #include "support/Fixture.h"
@@ -257,6 +259,53 @@ class GraphicsTests : public QObject {
     QCOMPARE(dst->Pixel(1, 0), Color(0xFFFFFF));
     QVERIFY(Red(dst->Pixel(2, 0)) > 100 && Red(dst->Pixel(2, 0)) < 160);
     QCOMPARE(dst->Pixel(3, 0), Color(0));
+  }
+
+  // The canvas's view of a picture gives, pixel for pixel, what drawing the picture scaled gives, whatever
+  // the view showed before; as the canvas changes size with its picture (a quarter turn and back, a
+  // smaller canvas, a larger one, a much smaller one) the view draws in the memory it has while that is
+  // large enough and at most twice as large.
+  void aScaledViewFollowsTheCanvasSize() {
+    const auto marked = [](int w, int h) {
+      PicturePtr p = Picture::CreateUnfilled(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p->SetPixel(x, y, Color((x * 3) << 16 | (y * 3) << 8 | ((x + y) & 255)));
+      return p;
+    };
+    const PicturePtr wide = marked(80, 60), tall = marked(60, 80);
+    struct Step {
+      PicturePtr picture;
+      QSize canvas;
+      int zoom;
+      size_t capacity;  // bytes: 4 a canvas pixel
+    };
+    const Step steps[] = {{wide, {160, 120}, 2, 76800},  {tall, {120, 160}, 2, 76800}, {wide, {160, 120}, 2, 76800},
+                          {tall, {100, 140}, 1, 76800},  {wide, {200, 150}, 2, 120000}, {tall, {40, 30}, 1, 4800}};
+    ScaledView view;
+    for (const Step& s : steps) {
+      const auto draw = [&](bool viaView) {
+        QImage canvas(s.canvas, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(0xFF010203u);
+        QPainter painter(&canvas);
+        Graphics g(&painter, s.canvas.width(), s.canvas.height());
+        const int w = s.picture->Width(), h = s.picture->Height();
+        if (viaView) view.Draw(g, s.picture, 0, 0, w * s.zoom, h * s.zoom, 0, 0, w, h);
+        else g.DrawPicture(s.picture, 0, 0, w * s.zoom, h * s.zoom, 0, 0, w, h);
+        painter.end();
+        return canvas;
+      };
+      const QImage shown = draw(true), wanted = draw(false);
+      const QString step = QStringLiteral("canvas %1 x %2").arg(s.canvas.width()).arg(s.canvas.height());
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          if (shown.pixel(x, y) != wanted.pixel(x, y))
+            QFAIL(qPrintable(step + QStringLiteral(": (%1,%2) shows %3, drawing gives %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.pixel(x, y), 8, 16)
+                                        .arg(wanted.pixel(x, y), 8, 16)));
+      QVERIFY2(view.Capacity() == s.capacity, qPrintable(step + QStringLiteral(": %1 bytes").arg(view.Capacity())));
+    }
   }
 
   void drawingPartlyOutsideIsClipped() {
