@@ -49,6 +49,16 @@ inline bool Run(const QString& testClass, const QString& function, QByteArray* o
   const bool finished = child.waitForFinished(120000);
   *output = child.readAll();
   if (!finished) {
+    // Where each of its threads stands, when a debugger is at hand: a run that never ends says why.
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (!gdb.isEmpty()) {
+      QProcess stacks;
+      stacks.setProcessChannelMode(QProcess::MergedChannels);
+      stacks.start(gdb, {QStringLiteral("-p"), QString::number(child.processId()), QStringLiteral("-batch"),
+                         QStringLiteral("-nx"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+      if (!stacks.waitForFinished(Fixture::kEventLimitMs)) stacks.kill();
+      *output += "\nThe run did not end; its threads stood here:\n" + stacks.readAll();
+    }
     child.kill();
     child.waitForFinished(5000);
   }
