@@ -4,8 +4,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -223,7 +223,8 @@ bool StartWorker(Blocks& b) {
   if (b.worker) return true;
   try {
     std::thread(Worker).detach();
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
+    // Refused by the system, or no memory for the thread's own state.
     return false;
   }
   b.worker = true;

@@ -1,11 +1,14 @@
 #include "platform/Parallel.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,14 +62,70 @@ struct Job {
   }
 };
 
-// Stops and joins the workers however the calling thread leaves the job.
+// What a worker's thread runs, and the processors it may use once it runs.
+struct Start {
+  std::function<void()> run;
+  cpu_set_t processors;
+  bool widen = false;  // it was started on fewer of them
+};
+
+void* RunWorker(void* start) {
+  const Start& s = *static_cast<const Start*>(start);
+  if (s.widen) sched_setaffinity(0, sizeof s.processors, &s.processors);
+  s.run();
+  return nullptr;
+}
+
+// Starts and joins the workers; joins them however the calling thread leaves the job.
 struct Workers {
   Job& job;
-  std::vector<std::thread> threads;
+  std::vector<pthread_t> threads;
+  std::vector<std::unique_ptr<Start>> starts;  // each kept until its thread has been joined
+
+  explicit Workers(Job& j, int most) : job(j) {
+    threads.reserve(size_t(most));
+    starts.reserve(size_t(most));
+  }
   ~Workers() {
     job.stop.store(true, std::memory_order_relaxed);
-    for (std::thread& t : threads)
-      if (t.joinable()) t.join();
+    JoinAll();
+  }
+  void JoinAll() {
+    for (pthread_t t : threads) pthread_join(t, nullptr);
+    threads.clear();
+  }
+
+  // Starts a thread that runs `run`; false when none could be started. The thread starts on another
+  // processor than the calling thread's where the process may use another: a new thread is otherwise
+  // often queued behind the calling thread, on its processor, until the system balances the load
+  // (milliseconds later on a machine that was idle), while the calling thread does its own share and
+  // then waits for it. Once it runs, it may use every processor of the process.
+  bool Add(std::function<void()> run) {
+    auto start = std::make_unique<Start>();
+    start->run = std::move(run);
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    CPU_ZERO(&start->processors);
+    const int here = sched_getcpu();
+    if (here >= 0 && here < CPU_SETSIZE &&
+        sched_getaffinity(0, sizeof start->processors, &start->processors) == 0) {
+      cpu_set_t elsewhere = start->processors;
+      CPU_CLR(here, &elsewhere);
+      start->widen = CPU_COUNT(&elsewhere) > 0 &&
+                     pthread_attr_setaffinity_np(&attr, sizeof elsewhere, &elsewhere) == 0;
+    }
+    pthread_t thread;
+    int failed = pthread_create(&thread, &attr, RunWorker, start.get());
+    pthread_attr_destroy(&attr);
+    if (failed && failed != EAGAIN && start->widen) {
+      // The placement was refused (the processors the process may use changed meanwhile): anywhere.
+      start->widen = false;
+      failed = pthread_create(&thread, nullptr, RunWorker, start.get());
+    }
+    if (failed) return false;
+    threads.push_back(thread);
+    starts.push_back(std::move(start));
+    return true;
   }
 };
 
@@ -107,8 +166,7 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
   }
   auto share = [&](int t) { return int(int64_t(count) * t / threads); };
   Job job;
-  Workers workers{job, {}};
-  workers.threads.reserve(size_t(threads - 1));
+  Workers workers(job, threads - 1);
   std::vector<int> own;  // the shares the calling thread does: room for all, made before any thread
   own.reserve(size_t(threads));
   own.push_back(0);
@@ -117,8 +175,9 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
       std::lock_guard lock(job.m);
       ++job.running;
     }
+    bool started = false;
     try {
-      workers.threads.emplace_back([&job, &work, b = share(t), e = share(t + 1), chunk] {
+      started = workers.Add([&job, &work, b = share(t), e = share(t + 1), chunk] {
         try {
           for (int i = b; i < e && !job.stop.load(std::memory_order_relaxed);) {
             const int j = ChunkEnd(i, e, chunk);
@@ -136,6 +195,9 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
         job.changed.notify_one();
       });
     } catch (...) {
+      // No memory for the thread's start.
+    }
+    if (!started) {
       // No thread: this share is done here.
       std::lock_guard lock(job.m);
       --job.running;
@@ -170,7 +232,7 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
     }
     if (!ended) report();
   }
-  for (std::thread& t : workers.threads) t.join();
+  workers.JoinAll();
   if (job.error) std::rethrow_exception(job.error);
   report();
 }
