@@ -10,6 +10,7 @@ PACKAGES=(
   cups-daemon printer-driver-cups-pdf cups-filters ghostscript poppler-utils
   fonts-dejavu-core
   xvfb xclip libxcb1-dev
+  gdb
   python3
 )
 missing=()
