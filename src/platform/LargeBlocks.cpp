@@ -40,6 +40,8 @@ struct Blocks {
   std::condition_variable changed;
   std::vector<Request> wanted;
   size_t preparing = 0;
+  // The blocks asked for with PrepareLater that the worker may not begin yet, oldest first.
+  std::vector<Request> later;
   // The blocks let go that the worker thread is to free, and the bytes of them not yet freed (those
   // being freed included).
   Stale releasing;
@@ -108,13 +110,34 @@ size_t BestSpare(Blocks& b, size_t size, bool zeroOnly, bool preferZero) {
   return best;
 }
 
-// Forgets the requests waiting for the worker that `drop` picks.
+// Forgets the requests not yet begun that `drop` picks, those the worker may not begin yet included.
 template <typename F>
 void DropWanted(Blocks& b, F&& drop) {
-  std::vector<Request> left;
-  for (const Request& r : b.wanted)
-    if (!drop(r)) left.push_back(r);
-  b.wanted.swap(left);
+  for (std::vector<Request>* list : {&b.wanted, &b.later}) {
+    std::vector<Request> left;
+    for (const Request& r : *list)
+      if (!drop(r)) left.push_back(r);
+    list->swap(left);
+  }
+}
+
+// Adds the request to `list`, at most kWanted long (the oldest goes), unless a block kept, under way or
+// asked for already serves it.
+void Ask(Blocks& b, std::vector<Request>& list, const Request& r) {
+  if (BestSpare(b, r.size, r.zeroed, r.zeroed) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, r.size)))
+    return;
+  for (const std::vector<Request>* asked : {&b.wanted, &b.later})
+    for (const Request& a : *asked)
+      if (Serves(a.size, r.size)) return;
+  list.push_back(r);
+  if (list.size() > kWanted) list.erase(list.begin());
+}
+
+// Hands the requests asked for with PrepareLater to the worker.
+void BeginLater(Blocks& b) {
+  std::vector<Request> later;
+  later.swap(b.later);
+  for (const Request& r : later) Ask(b, b.wanted, r);
 }
 
 void Free(const Stale& stale) {
@@ -301,17 +324,35 @@ void Give(void* block) {
 }
 
 void Prepare(size_t bytes, bool zeroed) {
-  const size_t size = (bytes + kPage - 1) / kPage * kPage;
   Blocks& b = State();
   const std::lock_guard<std::mutex> hold(b.lock);
-  if (BestSpare(b, size, zeroed, zeroed) < b.spares.size() || (b.preparing != 0 && Serves(b.preparing, size))) return;
-  for (const Request& r : b.wanted)
-    if (Serves(r.size, size)) return;
   // Without the thread, blocks are made when needed.
   if (!StartWorker(b)) return;
-  b.wanted.push_back(Request{size, zeroed});
-  if (b.wanted.size() > kWanted) b.wanted.erase(b.wanted.begin());
+  Ask(b, b.wanted, Request{(bytes + kPage - 1) / kPage * kPage, zeroed});
   b.changed.notify_all();
+}
+
+void PrepareLater(size_t bytes, bool zeroed) {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  if (!StartWorker(b)) return;
+  Ask(b, b.later, Request{(bytes + kPage - 1) / kPage * kPage, zeroed});
+}
+
+void BeginPrepared() {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  if (b.later.empty()) return;
+  BeginLater(b);
+  b.changed.notify_all();
+}
+
+size_t LaterBytes() {
+  Blocks& b = State();
+  const std::lock_guard<std::mutex> hold(b.lock);
+  size_t bytes = 0;
+  for (const Request& r : b.later) bytes += r.size;
+  return bytes;
 }
 
 void KeepFor(size_t bytes, size_t alsoBytes) {
@@ -376,6 +417,8 @@ size_t RunBackground() {
   Blocks& b = State();
   std::unique_lock<std::mutex> hold(b.lock);
   b.changed.wait(hold, [&b] { return !b.busy; });
+  // The pause after a command: what was asked for later is begun by now.
+  BeginLater(b);
   size_t made = 0;
   while (Work(b, hold, made)) {
   }

@@ -30,6 +30,13 @@ void Give(void* block);
 // block known to be all zero stands in for it (a picture's new mask takes one and need not clear it).
 // At most two requests wait for the thread; a later one replaces the older.
 void Prepare(size_t bytes, bool zeroed = false);
+// As Prepare, but the thread begins on the block only once BeginPrepared is called: the caller has
+// other work to do first that wants the memory's bandwidth (a command's repaint), which the system's
+// clearing of a block's fresh pages would take. A Take of its size meanwhile makes its own block.
+void PrepareLater(size_t bytes, bool zeroed = false);
+void BeginPrepared();
+// The bytes of the blocks asked for with PrepareLater and not begun.
+size_t LaterBytes();
 // Frees the kept blocks that requests of `bytes` or `alsoBytes` would not use (Take uses a kept block at
 // least that large and at most twice as large).
 void KeepFor(size_t bytes, size_t alsoBytes = 0);
@@ -43,7 +50,7 @@ size_t ReleasingBytes();
 
 // For tests: while the background is held, the thread of Prepare takes no work (blocks asked for are not
 // made and blocks let go are not freed) until RunBackground does that work on the calling thread, or the
-// hold ends. RunBackground gives the bytes of the blocks it made.
+// hold ends. RunBackground gives the bytes of the blocks it made, those asked for later included.
 void HoldBackground(bool held);
 size_t RunBackground();
 

@@ -1,6 +1,9 @@
 #include "platform/Picture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRegion>
+#include <QThread>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -106,11 +109,45 @@ std::function<bool(qint64)>& Refusal() {
 }
 }  // namespace
 
+namespace {
+
+// Lets the background begin on the blocks asked for later once the events waiting now have been
+// handled, the repaint that shows the command's picture among them: posted below the priority of a
+// widget's update request, it comes after the one the command asked for.
+class BeginAfterEvents : public QObject {
+ public:
+  static void Post() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+      LargeBlocks::BeginPrepared();
+      return;
+    }
+    static BeginAfterEvents* poster = new BeginAfterEvents;  // lives with the program
+    QCoreApplication::postEvent(poster, new QEvent(Type()), Qt::LowEventPriority - 1);
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != Type()) return QObject::event(e);
+    LargeBlocks::BeginPrepared();
+    return true;
+  }
+
+ private:
+  static QEvent::Type Type() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+  }
+};
+
+}  // namespace
+
 void PreparePlane(int w, int h) {
   if (qint64(w) * h < kLargePixels) return;
-  LargeBlocks::Prepare(size_t(w) * size_t(h) * 4);
+  LargeBlocks::PrepareLater(size_t(w) * size_t(h) * 4);
   // The new picture's mask, made fully opaque: all zero bytes.
-  LargeBlocks::Prepare(size_t(RowBytes(w, QImage::Format_Grayscale8)) * size_t(h), true);
+  LargeBlocks::PrepareLater(size_t(RowBytes(w, QImage::Format_Grayscale8)) * size_t(h), true);
+  BeginAfterEvents::Post();
 }
 
 void KeepMemoryFor(int w, int h) {

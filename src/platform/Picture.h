@@ -182,7 +182,8 @@ QImage AllocateImage(int w, int h, QImage::Format format, bool* zeroed = nullptr
 void KeepMemoryFor(int w, int h);
 // Has a plane of w x h, and a cleared mask of that size, made ready in the background for the next
 // command that writes a whole new picture, unless they are kept already (only for pictures large enough
-// to take their own pages).
+// to take their own pages). The background begins once the events waiting now have been handled: the
+// repaint that shows the picture just made does not share the memory's bandwidth with it.
 void PreparePlane(int w, int h);
 
 // Memory shortage on demand, for tests: while a refusal is set, every allocation of a picture, a large

@@ -485,6 +485,46 @@ class TiledHistoryTests : public FixtureTest {
     QCOMPARE(Compare(Read(work_area), Applied(command, image), QStringLiteral("after the commands")), QString());
   }
 
+  // The background begins on the memory for the next command only once the command's picture is on
+  // screen: when the canvas paints it, nothing has been let begin; once the events waiting then are
+  // handled, the plane is (1100 x 1000 x 4 bytes in pages of 2 MB: 6 MB; the mask stays kept).
+  void theNextPlaneIsMadeReadyOnceTheCommandIsOnScreen() {
+    QImage image(1100, 1000, QImage::Format_RGB32);
+    image.fill(0xFF336699u);
+    const QString path = Fixture::Home() + QStringLiteral("/large.png");
+    QVERIFY(image.save(path));
+    Platform::LargeBlocks::KeepFor(0);
+    const BackgroundHeld background;
+    winMAIN::instance()->SetWindowModified(false);
+    QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    winMAIN::instance()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(winMAIN::instance(), Fixture::kEventLimitMs));
+    // The pauses after opening and after a first command.
+    QCoreApplication::processEvents();
+    Platform::LargeBlocks::RunBackground();
+    Give(Reverse);
+    QCoreApplication::processEvents();
+    Platform::LargeBlocks::RunBackground();
+
+    struct AtPaint : QObject {
+      size_t later = 0;
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && paints++ == 0) later = Platform::LargeBlocks::LaterBytes();
+        return false;
+      }
+    } atPaint;
+    winMAIN::instance()->Screen_Canvas->installEventFilter(&atPaint);
+    Give(Reverse);
+    QCOMPARE(Platform::LargeBlocks::LaterBytes(), size_t(6) << 20);
+    QTRY_VERIFY_WITH_TIMEOUT(atPaint.paints > 0, Fixture::kEventLimitMs);
+    winMAIN::instance()->Screen_Canvas->removeEventFilter(&atPaint);
+    QCOMPARE(atPaint.later, size_t(6) << 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(Platform::LargeBlocks::LaterBytes(), size_t(0));
+    QCOMPARE(Platform::LargeBlocks::RunBackground(), size_t(6) << 20);
+  }
+
   // When File > New or Open puts a small picture in the place of a large one whose history held many
   // whole-picture states, or File > Close ends the document, the large blocks and the history's tiles
   // kept for the large picture go: the program holds no more of them than before the large picture was

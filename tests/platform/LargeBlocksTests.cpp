@@ -66,6 +66,38 @@ class LargeBlocksTests : public QObject {
     }
   }
 
+  // A block asked for later waits until the caller lets the background begin on it; a Take of its size
+  // before then makes its own block and the request is forgotten, so that nothing is made twice.
+  void aBlockAskedForLaterIsBegunWhenLet() {
+    LargeBlocks::KeepFor(0);
+    const size_t held = LargeBlocks::HeldBytes();
+    const BackgroundHeld background;
+    // 5 MB in pages of 2 MB is 6 MB; a cleared block of 1 MB is 2 MB.
+    LargeBlocks::PrepareLater(5 * MB);
+    LargeBlocks::PrepareLater(1 * MB, true);
+    QCOMPARE(LargeBlocks::LaterBytes(), 8 * MB);
+    // Served by the request already made.
+    LargeBlocks::PrepareLater(6 * MB);
+    QCOMPARE(LargeBlocks::LaterBytes(), 8 * MB);
+    QCOMPARE(LargeBlocks::HeldBytes(), held);
+    LargeBlocks::BeginPrepared();
+    QCOMPARE(LargeBlocks::LaterBytes(), size_t(0));
+    QCOMPARE(LargeBlocks::RunBackground(), 8 * MB);
+    QCOMPARE(LargeBlocks::KeptBytes(), 8 * MB);
+    LargeBlocks::KeepFor(0);
+
+    LargeBlocks::PrepareLater(6 * MB);
+    void* block = LargeBlocks::Take(6 * MB);
+    QVERIFY(block);
+    QCOMPARE(LargeBlocks::LaterBytes(), size_t(0));
+    LargeBlocks::BeginPrepared();
+    QCOMPARE(LargeBlocks::RunBackground(), size_t(0));
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 6 * MB);
+    LargeBlocks::Give(block);
+    LargeBlocks::KeepFor(0);
+    QCOMPARE(LargeBlocks::HeldBytes(), held);
+  }
+
   // A block is known zero only while no one has had it: fresh or made ready, not one given back. A
   // request that clears nothing leaves the zero blocks to those that want them.
   void aBlockIsKnownZeroUntilItIsHandedOut_data() {
