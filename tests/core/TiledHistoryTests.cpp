@@ -177,6 +177,14 @@ struct BackgroundHeld {
   BackgroundHeld& operator=(const BackgroundHeld&) = delete;
 };
 
+// Saves the image as a PNG file and opens it through File > Open, in the place of an unmodified document.
+bool OpenSaved(const QImage& image) {
+  const QString path = Fixture::Home() + QStringLiteral("/large.png");
+  if (!image.save(path)) return false;
+  winMAIN::instance()->SetWindowModified(false);
+  return Open_File(Platform::FolderItem::FromPath(path));
+}
+
 // The large memory the program has from the system: blocks handed out or kept, and those let go that
 // the background has yet to free.
 size_t LargeMemory() { return Platform::LargeBlocks::HeldBytes() + Platform::LargeBlocks::ReleasingBytes(); }
@@ -458,12 +466,9 @@ class TiledHistoryTests : public FixtureTest {
     QImage image(1100, 1000, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
-    const QString path = Fixture::Home() + QStringLiteral("/large.png");
-    QVERIFY(image.save(path));
     Platform::LargeBlocks::KeepFor(0);
     const BackgroundHeld background;
-    winMAIN::instance()->SetWindowModified(false);
-    QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    QVERIFY(OpenSaved(image));
     // The MB made in the pause after command `step` (0: after opening).
     const auto pause = [](int step) {
       const size_t bytes = Platform::LargeBlocks::RunBackground();
@@ -491,12 +496,9 @@ class TiledHistoryTests : public FixtureTest {
   void theNextPlaneIsMadeReadyOnceTheCommandIsOnScreen() {
     QImage image(1100, 1000, QImage::Format_RGB32);
     image.fill(0xFF336699u);
-    const QString path = Fixture::Home() + QStringLiteral("/large.png");
-    QVERIFY(image.save(path));
     Platform::LargeBlocks::KeepFor(0);
     const BackgroundHeld background;
-    winMAIN::instance()->SetWindowModified(false);
-    QVERIFY(Open_File(Platform::FolderItem::FromPath(path)));
+    QVERIFY(OpenSaved(image));
     winMAIN::instance()->show();
     QVERIFY(QTest::qWaitForWindowExposed(winMAIN::instance(), Fixture::kEventLimitMs));
     // The pauses after opening and after a first command.
