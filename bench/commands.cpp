@@ -114,9 +114,11 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
   state.SetLabel(command.name);
   static const double memcpyMs = MemcpyMs();
   const auto file = JpegFile(Source(), QStringLiteral("photo24"));
-  // Warm-up: the command's code and the opening once, untimed.
+  // Warm-up: one whole round, untimed, so that the rounds timed run on memory the process has had in
+  // use (on a virtual machine, memory the system hands out for the first time in a while is cleared
+  // several times slower while the host makes it).
   if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
-  for (int i = 0; i < 2; ++i) command.run(i + 1);
+  for (int i = 0; i < 12; ++i) command.run(i + 1);
   std::vector<double> sums(12, 0.0);
   int rounds = 0;
   for (auto _ : state) {
