@@ -40,6 +40,18 @@ void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
   Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
 }
 
+// Runs `step` with allocations of 20,000 bytes or more refused after `allowed` of them, expecting "Out
+// of Memory". False when the step needed no refused allocation and so showed no message.
+bool RefusedAfter(int allowed, const std::function<void()>& step) {
+  ShortOfMemoryAfter(allowed, 20000);
+  Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
+  step();
+  Platform::SetAllocationRefusal(nullptr);
+  if (Platform::ModalHost::Pending() == 0) return true;
+  Platform::ModalHost::ClearScript();
+  return false;
+}
+
 // Read without taking the plane for writing, so that the history keeps holding its pixels.
 QImage Shown() { return std::as_const(*work_area).Image().convertToFormat(QImage::Format_RGB32); }
 
@@ -120,14 +132,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     int failures = 0;
     for (int allowed = 0; allowed < 40; ++allowed) {
       select();
-      ShortOfMemoryAfter(allowed, 20000);
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      run();
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        Platform::ModalHost::ClearScript();
-        break;
-      }
+      if (!RefusedAfter(allowed, run)) break;
       ++failures;
       const QString where = QStringLiteral("allocation %1").arg(allowed);
       QVERIFY2(pic_Stack.size() == states, qPrintable(where));
@@ -255,12 +260,7 @@ class CoreMemoryShortageTests : public FixtureTest {
       const bool modified = img_changed;
       std::vector<QImage> history;
       for (const PicturePtr& p : pic_Stack) history.push_back(Pixels(*p));
-      ShortOfMemoryAfter(allowed, 20000);
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      stepOnce();
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        Platform::ModalHost::ClearScript();
+      if (!RefusedAfter(allowed, stepOnce)) {
         // With the memory it needs, the step is made.
         QCOMPARE(Current_Picture, index + step);
         QVERIFY(Shown() == to);
@@ -325,12 +325,7 @@ class CoreMemoryShortageTests : public FixtureTest {
       img_DRAG_DROP = Point_of(90, 65);
       const int32_t index = Current_Picture;
       const QImage lifted = Shown();
-      ShortOfMemoryAfter(allowed, 20000);
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      MenuDriving::Choose(QStringLiteral("menu_UnDo"));
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        Platform::ModalHost::ClearScript();
+      if (!RefusedAfter(allowed, [&] { MenuDriving::Choose(QStringLiteral("menu_UnDo")); })) {
         // With the memory: the drop is a state of its own, and the undo steps back over it to the bands.
         QCOMPARE(Current_Picture, index);
         QCOMPARE(pic_Stack.size(), size_t(index) + 2);
