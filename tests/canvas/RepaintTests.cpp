@@ -6,6 +6,7 @@
 #include "CanvasDriver.h"
 #include "core/UndoHistory.h"
 #include "palettes/classScrollbar.h"
+#include "platform/TiledPlane.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -314,6 +315,26 @@ class RepaintTests : public FixtureTest {
     QCOMPARE(At(shown, 42, 36), kGrey);  // the floating picture's hidden half
     QCOMPARE(At(shown, 56, 36), Color(0xFF0000));
     QCOMPARE(At(shown, 50, 26), Color(0x000000));
+  }
+
+  // A repaint at the same zoom that cannot get the memory to show a new picture (one kept as tiles, as
+  // the history keeps its states, needs a plane of its own first) leaves the view unknown: the next
+  // repaint shows the new picture whole, not the old view with the changes it had already taken.
+  void aRefusedRepaintLeavesNoStaleView() {
+    Start_Grey(60, 40, 1);
+    QCOMPARE(At(Shown(), 30, 20), kGrey);
+    QImage plane = std::as_const(*work_area).Image().copy();
+    plane.setPixel(30, 20, 0xFFFF0000u);
+    plane.setPixel(5, 5, 0xFF0000FFu);
+    work_area = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(plane, 32));
+    Platform::SetAllocationRefusal([](qint64) { return true; });
+    Shown();
+    Platform::SetAllocationRefusal(nullptr);
+    QVERIFY(work_area->Tiles());  // still as tiles: the refused repaint showed nothing of it
+    const QImage shown = Shown();
+    QCOMPARE(At(shown, 30, 20), Color(0xFF0000));
+    QCOMPARE(At(shown, 5, 5), Color(0x0000FF));
+    QCOMPARE(At(shown, 31, 20), kGrey);
   }
 };
 

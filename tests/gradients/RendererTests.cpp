@@ -133,21 +133,30 @@ class RendererTests : public FixtureTest {
     QTest::addColumn<int>("h");
     QTest::addColumn<int>("cx");
     QTest::addColumn<int>("cy");
-    QTest::newRow("odd, off centre") << 37 << 23 << 33 << 71;
-    QTest::newRow("even, centred") << 40 << 30 << 50 << 50;
-    QTest::newRow("odd, centred") << 41 << 29 << 50 << 50;
-    QTest::newRow("one column") << 1 << 9 << 50 << 50;
-    QTest::newRow("one row, corner") << 10 << 1 << 0 << 100;
-    QTest::newRow("centre outside") << 13 << 13 << -20 << 150;
-    QTest::newRow("centre far right") << 20 << 7 << 330 << 10;
+    QTest::addColumn<QString>("stops");
+    QTest::addColumn<QString>("checks");  // of the one-pixel routine's picture
+    // Sharp steps between stops, so that a pixel coloured from its neighbour shows.
+    const QString sharp = QStringLiteral("0:FF0000,10:00FF00,11:0000FF,25:FFFFFF,26:000000,60:FF00FF,100:00FFFF");
+    QTest::newRow("odd, off centre") << 37 << 23 << 33 << 71 << sharp << QString();
+    QTest::newRow("even, centred") << 40 << 30 << 50 << 50 << sharp << QString();
+    QTest::newRow("odd, centred") << 41 << 29 << 50 << 50 << sharp << QString();
+    QTest::newRow("one column") << 1 << 9 << 50 << 50 << sharp << QString();
+    QTest::newRow("one row, corner") << 10 << 1 << 0 << 100 << sharp << QString();
+    QTest::newRow("centre outside") << 13 << 13 << -20 << 150 << sharp << QString();
+    QTest::newRow("centre far right") << 20 << 7 << 330 << 10 << sharp << QString();
+    // Centre (10.5, 10.5), reference length 14.85: (10,10) lies at 4.8 %, (10,6) at 30.5 %, inside the
+    // shared 30 % only the first stop's red; (10,6) is 0.7 % of the way from green to blue.
+    QTest::newRow("first two stops together") << 21 << 21 << 50 << 50 << QStringLiteral("30:FF0000,30:00FF00,100:0000FF")
+                                              << QStringLiteral("10,10=FF0000 10,8=FF0000 10,6=00FD01 0,0=0000FF");
   }
   void radialCoversEveryPixel() {
     QFETCH(int, w);
     QFETCH(int, h);
     QFETCH(int, cx);
     QFETCH(int, cy);
-    // Sharp steps between stops, so that a pixel coloured from its neighbour shows.
-    SetStops(QStringLiteral("0:FF0000,10:00FF00,11:0000FF,25:FFFFFF,26:000000,60:FF00FF,100:00FFFF"));
+    QFETCH(QString, stops);
+    QFETCH(QString, checks);
+    SetStops(stops);
     modGRADIENT::Gradient_style = 2;
     modGRADIENT::gradient_cx = cx;
     modGRADIENT::gradient_cy = cy;
@@ -168,6 +177,8 @@ class RendererTests : public FixtureTest {
                  qPrintable(QStringLiteral("(%1,%2) is %3, not %4").arg(x).arg(y).arg(got, 6, 16).arg(want, 6, 16)));
         QCOMPARE(single->Pixel(x, y), got);
       }
+    const QString wrong = Mismatches(single, checks);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 
   // The walk from the centre colours the pixels of a digital straight line, and only those; from a

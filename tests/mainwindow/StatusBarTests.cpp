@@ -457,6 +457,44 @@ class StatusBarTests : public FixtureTest {
     QCOMPARE(modOptions::option_ArrowConcavity, 5);
   }
 
+  // Each slider, stepped by a click beside its knob, moves the one setting its label names and no other.
+  void eachSliderSetsItsOwnSetting_data() {
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<bool>("rightOfKnob");
+    QTest::addColumn<QList<int>>("settings");  // length, width, concavity afterwards
+    QTest::addColumn<QString>("label");
+    // From length 4, width 7, concavity -2.
+    QTest::newRow("length up") << 0 << true << QList<int>{5, 7, -2} << QStringLiteral("5x");
+    QTest::newRow("length down") << 0 << false << QList<int>{3, 7, -2} << QStringLiteral("3x");
+    QTest::newRow("width up") << 1 << true << QList<int>{4, 8, -2} << QStringLiteral("8x");
+    QTest::newRow("width down") << 1 << false << QList<int>{4, 6, -2} << QStringLiteral("6x");
+    QTest::newRow("concavity up") << 2 << true << QList<int>{4, 7, -1} << QStringLiteral("-10%");
+    QTest::newRow("concavity down") << 2 << false << QList<int>{4, 7, -3} << QStringLiteral("-30%");
+  }
+  void eachSliderSetsItsOwnSetting() {
+    QFETCH(int, slider);
+    QFETCH(bool, rightOfKnob);
+    QFETCH(QList<int>, settings);
+    QFETCH(QString, label);
+    Standard_Bar();
+    modOptions::option_ArrowLength = 4;
+    modOptions::option_ArrowWidth = 7;
+    modOptions::option_ArrowConcavity = -2;
+    const QStringList opened{"4x", "7x", "-20%"};
+    Fixture::ExpectDialog(QStringLiteral("winARROWHEAD"), [&](QDialog* d) {
+      auto* w = static_cast<winARROWHEAD*>(d);
+      w->show();
+      for (int i = 0; i < 3; ++i) QCOMPARE(w->lblValue(i)->text(), opened[i]);
+      RoundSlider* s = w->rSlide(slider);
+      QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(rightOfKnob ? s->width() - 2 : 2, 5));
+      for (int i = 0; i < 3; ++i) QCOMPARE(w->lblValue(i)->text(), i == slider ? label : opened[i]);
+      w->close();
+    });
+    QTest::mouseClick(Main()->canvasARROW, Qt::RightButton, {}, QPoint(25, 10));
+    QCOMPARE((QList<int>{modOptions::option_ArrowLength, modOptions::option_ArrowWidth, modOptions::option_ArrowConcavity}),
+             settings);
+  }
+
   void storedValuesOutsideTheSlidersAreSettled() {
     Standard_Bar();
     modOptions::option_ArrowLength = 20;
