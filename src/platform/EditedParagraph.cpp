@@ -103,7 +103,7 @@ class BlocksInHeap {
 
 }  // namespace
 
-LongTextArea::LongTextArea(QWidget* parent) : QTextEdit(parent) {}
+LongTextArea::LongTextArea(QWidget* parent) : TextArea(parent) {}
 
 LongTextArea::~LongTextArea() {
 #ifdef __GLIBC__
@@ -119,13 +119,13 @@ bool LongTextArea::Long() const { return document()->characterCount() >= kLongTe
 bool LongTextArea::event(QEvent* e) {
   const BlocksInHeap scope(Long());
   heldBlocks_ = heldBlocks_ || scope.On();
-  return QTextEdit::event(e);
+  return TextArea::event(e);
 }
 
 bool LongTextArea::viewportEvent(QEvent* e) {
   const BlocksInHeap scope(Long());
   heldBlocks_ = heldBlocks_ || scope.On();
-  return QTextEdit::viewportEvent(e);
+  return TextArea::viewportEvent(e);
 }
 
 }  // namespace Platform
