@@ -32,6 +32,10 @@ void EditedParagraph::Follow() {
   }
   now.layout()->setCacheEnabled(true);
   kept_ = QTextCursor(now);
+  // Text typed at the paragraph's start goes into it, and a paragraph split off it (a Return) takes the
+  // text after the split, while the paragraph itself keeps its start and its layout: the cursor stays
+  // there, so that it never follows the typing into the new paragraph and leaves this one keeping.
+  kept_.setKeepPositionOnInsert(true);
 }
 
 namespace {

@@ -24,8 +24,8 @@ class EditedParagraph : public QObject {
   void Follow();
 
   QTextEdit* area_;
-  // In the paragraph that keeps its glyphs; the document moves it with its edits, so it never names a
-  // paragraph that is gone.
+  // At the start of the paragraph that keeps its glyphs; the document moves it with its edits, so it never
+  // names a paragraph that is gone.
   QTextCursor kept_;
 };
 

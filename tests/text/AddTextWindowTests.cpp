@@ -1192,6 +1192,55 @@ class AddTextWindowTests : public FixtureTest {
     QCOMPARE(area->toPlainText(), expected + QStringLiteral("s"));
   }
 
+  // The paragraph that holds the caret keeps its layout's shaped glyphs; the one the caret leaves keeps
+  // nothing, whether the caret goes up or down, by a key or a click, or a Return starts a new paragraph,
+  // also after typing at the paragraph's start (there the new paragraph begins where the typing was).
+  void onlyTheCaretsParagraphKeepsItsLayout_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down a line") << 0 << "Down" << 1;
+    QTest::newRow("up a line") << 2 << "Up" << 1;
+    QTest::newRow("a click two lines down") << 0 << "click" << 2;
+    QTest::newRow("a click two lines up") << 2 << "click" << 0;
+    QTest::newRow("a Return at the end") << 1 << "Return" << 2;
+    QTest::newRow("typing at the start, then a Return") << 1 << "new, Return" << 2;
+  }
+  void onlyTheCaretsParagraphKeepsItsLayout() {
+    QFETCH(int, from);
+    QFETCH(QString, how);
+    QFETCH(int, to);
+    winTEXT* w = Open();
+    QTextEdit* area = w->inpText;
+    const auto block = [area](int i) { return area->document()->findBlockByNumber(i); };
+    const auto keeping = [area] {
+      QList<int> out;
+      for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+        if (b.layout()->cacheEnabled()) out << b.blockNumber();
+      return out;
+    };
+    // Typed line by line: each Return leaves a paragraph typed from its start.
+    Type(w, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+    QCOMPARE(keeping(), QList<int>{2});
+    QTextCursor caret(block(from));
+    const bool atTheStart = how.startsWith(QLatin1String("new"));
+    if (!atTheStart) caret.movePosition(QTextCursor::EndOfBlock);
+    area->setTextCursor(caret);
+    QCOMPARE(keeping(), QList<int>{from});
+    if (how == QLatin1String("click")) {
+      const QPoint at = area->cursorRect(QTextCursor(block(to))).center() + QPoint(4, 0);
+      QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at);
+    } else if (how == QLatin1String("Up") || how == QLatin1String("Down")) {
+      QTest::keyClick(area, how == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+      if (atTheStart) QTest::keyClicks(area, QStringLiteral("new"));
+      QTest::keyClick(area, Qt::Key_Return);
+    }
+    area->viewport()->repaint();
+    QCOMPARE(area->textCursor().blockNumber(), to);
+    QCOMPARE(keeping(), QList<int>{to});
+  }
+
   // A key press in a paragraph of 60,000 words, with the repaint that follows and one more as the caret
   // blinks, costs about one layout of the paragraph (its text laid out in one line, as the area lays it
   // out): the area shapes the paragraph once, not again for the cursor's place, the font popup and each
