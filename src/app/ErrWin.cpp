@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 
 #include "core/EditingState.h"
+#include "platform/TextArea.h"
 
 ErrWin::ErrWin() : QWidget(nullptr, Qt::Window) {
   setObjectName(QStringLiteral("ErrWin"));
@@ -10,7 +11,8 @@ ErrWin::ErrWin() : QWidget(nullptr, Qt::Window) {
   setWindowTitle(QStringLiteral("Error"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
   setMinimumSize(64, 64);
-  EditField1 = new QTextEdit(this);
+  // Editable as any text field; a paste with nothing on the clipboard does nothing.
+  EditField1 = new Platform::TextArea(this);
   EditField1->setObjectName(QStringLiteral("EditField1"));
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);

@@ -32,6 +32,10 @@ void EditedParagraph::Follow() {
   }
   now.layout()->setCacheEnabled(true);
   kept_ = QTextCursor(now);
+  // Text typed at the paragraph's start goes into it, and a paragraph split off it (a Return) takes the
+  // text after the split, while the paragraph itself keeps its start and its layout: the cursor stays
+  // there, so that it never follows the typing into the new paragraph and leaves this one keeping.
+  kept_.setKeepPositionOnInsert(true);
 }
 
 namespace {
@@ -103,7 +107,7 @@ class BlocksInHeap {
 
 }  // namespace
 
-LongTextArea::LongTextArea(QWidget* parent) : QTextEdit(parent) {}
+LongTextArea::LongTextArea(QWidget* parent) : TextArea(parent) {}
 
 LongTextArea::~LongTextArea() {
 #ifdef __GLIBC__
@@ -119,13 +123,13 @@ bool LongTextArea::Long() const { return document()->characterCount() >= kLongTe
 bool LongTextArea::event(QEvent* e) {
   const BlocksInHeap scope(Long());
   heldBlocks_ = heldBlocks_ || scope.On();
-  return QTextEdit::event(e);
+  return TextArea::event(e);
 }
 
 bool LongTextArea::viewportEvent(QEvent* e) {
   const BlocksInHeap scope(Long());
   heldBlocks_ = heldBlocks_ || scope.On();
-  return QTextEdit::viewportEvent(e);
+  return TextArea::viewportEvent(e);
 }
 
 }  // namespace Platform

@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "platform/TextArea.h"
+
 namespace Platform {
 
 class EditedParagraph : public QObject {
@@ -22,8 +24,8 @@ class EditedParagraph : public QObject {
   void Follow();
 
   QTextEdit* area_;
-  // In the paragraph that keeps its glyphs; the document moves it with its edits, so it never names a
-  // paragraph that is gone.
+  // At the start of the paragraph that keeps its glyphs; the document moves it with its edits, so it never
+  // names a paragraph that is gone.
   QTextCursor kept_;
 };
 
@@ -37,7 +39,7 @@ class EditedParagraph : public QObject {
 // so the next layout finds its pages in place; the heap's free memory goes back to the system when the
 // area goes. Elsewhere, and with a shorter text, the allocator works as before, except that once a long
 // text has been in an area its two thresholds stay at the ceilings its own rule rises to.
-class LongTextArea : public QTextEdit {
+class LongTextArea : public TextArea {
   Q_OBJECT
  public:
   explicit LongTextArea(QWidget* parent);

@@ -1,15 +1,21 @@
 // The Add Text window of the styled text tool, driven through its controls: opening and its place, the
 // text it offers, styling, the transparency boxes, Place in its three modes and Cancel.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QPainter>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -20,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/ErrWin.h"
 #include "app/modOptions.h"
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
@@ -33,6 +40,7 @@
 #include "platform/StyledText.h"
 #include "support/Bounded.h"
 #include "support/Fixture.h"
+#include "support/OwnXServer.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 #include "text/StyledTextDrawing.h"
@@ -192,6 +200,58 @@ void Check_Placed_Mono_Lines(const QStringList& lines) {
 
 QString Golden(const QString& name) {
   return qEnvironmentVariable("PIXMURA_SOURCE_DIR") + QStringLiteral("/tests/text/golden_styledtext/") + name + ".png";
+}
+// The ways a text is pasted into a text area.
+enum class PasteWay { CtrlV, ShiftInsert, MiddleButton, ContextMenu, Drop };
+
+// Another program (xclip) that offers a text on the X clipboard or the primary selection until it is
+// ended.
+class OtherOwner {
+ public:
+  OtherOwner(const QString& text, QClipboard::Mode mode) : text_(text), mode_(mode) {
+    const QString selection = mode == QClipboard::Selection ? QStringLiteral("primary") : QStringLiteral("clipboard");
+    owner_.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), selection, QStringLiteral("-i")});
+    if (!owner_.waitForStarted(Fixture::kEventLimitMs)) return;
+    owner_.write(text.toUtf8());
+    owner_.closeWriteChannel();
+  }
+  ~OtherOwner() { End(); }
+  OtherOwner(const OtherOwner&) = delete;
+  OtherOwner& operator=(const OtherOwner&) = delete;
+
+  // Whether this program sees the offer.
+  bool Seen() const {
+    const auto arrived = [this] { return QGuiApplication::clipboard()->text(mode_) == text_; };
+    return QTest::qWaitFor(arrived, Fixture::kEventLimitMs);
+  }
+  // Ends the other program; true once this program sees nothing offered any more.
+  bool End() {
+    if (owner_.state() != QProcess::NotRunning) {
+      owner_.kill();
+      owner_.waitForFinished(Fixture::kEventLimitMs);
+    }
+    return QTest::qWaitFor(
+        [this] {
+          const QMimeData* offered = QGuiApplication::clipboard()->mimeData(mode_);
+          return !offered || offered->formats().isEmpty();
+        },
+        Fixture::kEventLimitMs);
+  }
+
+ private:
+  QString text_;
+  QClipboard::Mode mode_;
+  QProcess owner_;
+};
+
+// A drag of the data into the area that ends with the drop at the point of its viewport.
+void DropInto(QTextEdit* area, QPoint at, QMimeData* data) {
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(area->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(area->viewport(), &move);
+  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(area->viewport(), &drop);
 }
 }  // namespace
 
@@ -1020,6 +1080,165 @@ class AddTextWindowTests : public FixtureTest {
     QVERIFY(guard.isNull());
     QVERIFY(!winTEXT_Open);
     QCOMPARE(drawing_TOOL, int32_t(TOOL_PENCIL));
+  }
+
+  // A paste into the Add Text area, by each way there is, takes the text another program offers on the X
+  // clipboard (or, for the middle button, the primary selection), at the caret or the point. With nothing
+  // offered, because no program ever offered anything or the one that did has ended since, the paste
+  // does nothing and the program goes on. The Error window's editable report is pasted into as the area
+  // is. Each row runs on an X server of its own started for it, where at first no program owns the
+  // clipboard; Qt's offscreen clipboard always holds something.
+  void pastingWhatTheClipboardOffers_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("ownerEnds");
+    QTest::addColumn<bool>("errorWindow");
+    const auto row = [](const char* tag, PasteWay way, const char* offered, bool ownerEnds = false,
+                        bool errorWindow = false) {
+      QTest::newRow(tag) << int(way) << QString::fromLatin1(offered) << ownerEnds << errorWindow;
+    };
+    row("Ctrl+V, nothing offered", PasteWay::CtrlV, "");
+    row("Shift+Insert, nothing offered", PasteWay::ShiftInsert, "");
+    row("middle button, nothing offered", PasteWay::MiddleButton, "");
+    row("drop of nothing", PasteWay::Drop, "");
+    row("Ctrl+V, the offering program ended", PasteWay::CtrlV, "gone", true);
+    row("context menu, the offering program ended while it was open", PasteWay::ContextMenu, "gone", true);
+    row("Error window, Ctrl+V, nothing offered", PasteWay::CtrlV, "", false, true);
+    row("Ctrl+V, a text", PasteWay::CtrlV, "pasted");
+    row("Shift+Insert, a text", PasteWay::ShiftInsert, "pasted");
+    row("middle button, a text", PasteWay::MiddleButton, "pasted");
+    row("context menu, a text", PasteWay::ContextMenu, "pasted");
+    row("drop of a text", PasteWay::Drop, "pasted");
+    row("Error window, Ctrl+V, a text", PasteWay::CtrlV, "pasted", false, true);
+  }
+  void pastingWhatTheClipboardOffers() {
+    if (!OwnXServer::OnX11()) {
+      QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is not installed");
+      QByteArray output;
+      const QString row = QStringLiteral("pastingWhatTheClipboardOffers:") + QString::fromLatin1(QTest::currentDataTag());
+      QVERIFY2(OwnXServer::Run(QStringLiteral("AddTextWindowTests"), row, &output), output.constData());
+      return;
+    }
+    QFETCH(int, way);
+    QFETCH(QString, offered);
+    QFETCH(bool, ownerEnds);
+    QFETCH(bool, errorWindow);
+    const auto pasteWay = PasteWay(way);
+    QTextEdit* area = nullptr;
+    QWidget* window = nullptr;
+    if (errorWindow) {
+      Fixture::ExpectErrorWindow();
+      mErr::Display(QStringLiteral("Here"), Platform::IOException(), QString());
+      area = ErrWin::existing()->EditField1;
+      window = ErrWin::existing();
+      area->setPlainText(QStringLiteral("word"));
+    } else {
+      winTEXT* w = Open();
+      QVERIFY(w);
+      Type(w, {QStringLiteral("word")});
+      area = w->inpText;
+      window = w;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(window, Fixture::kEventLimitMs));
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_End);
+    // A point on the first line past its end.
+    QWidget* viewport = area->viewport();
+    const QPoint end = viewport->mapTo(window, QPoint(viewport->width() - 20, area->cursorRect().center().y()));
+
+    std::unique_ptr<OtherOwner> owner;
+    if (!offered.isEmpty() && pasteWay != PasteWay::Drop) {
+      const auto mode = pasteWay == PasteWay::MiddleButton ? QClipboard::Selection : QClipboard::Clipboard;
+      owner = std::make_unique<OtherOwner>(offered, mode);
+      QVERIFY2(owner->Seen(), "the other program's text never reached the clipboard");
+    }
+    if (ownerEnds && pasteWay != PasteWay::ContextMenu) QVERIFY(owner->End());
+    switch (pasteWay) {
+      case PasteWay::CtrlV:
+        QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+        break;
+      case PasteWay::ShiftInsert:
+        QTest::keyClick(area, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+      case PasteWay::MiddleButton:
+        QTest::mouseClick(window->windowHandle(), Qt::MiddleButton, {}, end);
+        break;
+      case PasteWay::ContextMenu: {
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, end);
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, Fixture::kEventLimitMs));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+          if (a->text().startsWith(QStringLiteral("&Paste"))) paste = a;
+        QVERIFY(paste);
+        // Offered as the menu opened; gone by the time it is chosen.
+        QVERIFY(paste->isEnabled());
+        if (ownerEnds) QVERIFY(owner->End());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        break;
+      }
+      case PasteWay::Drop: {
+        QMimeData data;
+        if (!offered.isEmpty()) data.setText(offered);
+        DropInto(area, viewport->mapFrom(window, end), &data);
+        break;
+      }
+    }
+    const QString expected = QStringLiteral("word") + (ownerEnds ? QString() : offered);
+    QCOMPARE(area->toPlainText(), expected);
+    // The program goes on: the area takes the next key.
+    QTest::keyClick(area, Qt::Key_S);
+    QCOMPARE(area->toPlainText(), expected + QStringLiteral("s"));
+  }
+
+  // The paragraph that holds the caret keeps its layout's shaped glyphs; the one the caret leaves keeps
+  // nothing, whether the caret goes up or down, by a key or a click, or a Return starts a new paragraph,
+  // also after typing at the paragraph's start (there the new paragraph begins where the typing was).
+  void onlyTheCaretsParagraphKeepsItsLayout_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down a line") << 0 << "Down" << 1;
+    QTest::newRow("up a line") << 2 << "Up" << 1;
+    QTest::newRow("a click two lines down") << 0 << "click" << 2;
+    QTest::newRow("a click two lines up") << 2 << "click" << 0;
+    QTest::newRow("a Return at the end") << 1 << "Return" << 2;
+    QTest::newRow("typing at the start, then a Return") << 1 << "new, Return" << 2;
+  }
+  void onlyTheCaretsParagraphKeepsItsLayout() {
+    QFETCH(int, from);
+    QFETCH(QString, how);
+    QFETCH(int, to);
+    winTEXT* w = Open();
+    QTextEdit* area = w->inpText;
+    const auto block = [area](int i) { return area->document()->findBlockByNumber(i); };
+    const auto keeping = [area] {
+      QList<int> out;
+      for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+        if (b.layout()->cacheEnabled()) out << b.blockNumber();
+      return out;
+    };
+    // Typed line by line: each Return leaves a paragraph typed from its start.
+    Type(w, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+    QCOMPARE(keeping(), QList<int>{2});
+    QTextCursor caret(block(from));
+    const bool atTheStart = how.startsWith(QLatin1String("new"));
+    if (!atTheStart) caret.movePosition(QTextCursor::EndOfBlock);
+    area->setTextCursor(caret);
+    QCOMPARE(keeping(), QList<int>{from});
+    if (how == QLatin1String("click")) {
+      const QPoint at = area->cursorRect(QTextCursor(block(to))).center() + QPoint(4, 0);
+      QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at);
+    } else if (how == QLatin1String("Up") || how == QLatin1String("Down")) {
+      QTest::keyClick(area, how == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+      if (atTheStart) QTest::keyClicks(area, QStringLiteral("new"));
+      QTest::keyClick(area, Qt::Key_Return);
+    }
+    area->viewport()->repaint();
+    QCOMPARE(area->textCursor().blockNumber(), to);
+    QCOMPARE(keeping(), QList<int>{to});
   }
 
   // A key press in a paragraph of 60,000 words, with the repaint that follows and one more as the caret
