@@ -10,9 +10,10 @@ namespace Platform {
 
 namespace {
 
-// The threads Qt draws with are made before the application object, which may draw as it is made.
-int& ThreadsFirst(int& argc, char** argv) {
-  DrawingThreads::ReserveOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
+// Qt's start is watched for threads the system refuses it, from before the application object, whose
+// platform may start threads as it is made.
+int& WatchFirst(int& argc) {
+  DrawingThreads::Watch();
   return argc;
 }
 
@@ -20,7 +21,8 @@ int& ThreadsFirst(int& argc, char** argv) {
 
 std::function<void(const RuntimeException&)> Application::UnhandledException;
 
-Application::Application(int& argc, char** argv) : QApplication(ThreadsFirst(argc, argv), argv) {
+Application::Application(int& argc, char** argv) : QApplication(WatchFirst(argc), argv) {
+  DrawingThreads::StartOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
   // Ordinary photographs of 100 megapixels and more must open; the program checks sizes itself.
   QImageReader::setAllocationLimit(2048);
   // The X11 platform merges pointer moves that wait together into the last one; a quick stroke would

@@ -11,8 +11,8 @@ namespace Platform {
 class Application : public QApplication {
   Q_OBJECT
  public:
-  // Makes the threads Qt draws with first (DrawingThreads::ReserveOrEnd): with none to be had, the
-  // program ends here, saying why.
+  // Starts the threads Qt's platform needs, then the threads Qt draws with, before anything draws
+  // (DrawingThreads::StartOrEnd): when they cannot be had, the program ends here, saying why.
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 

@@ -8,13 +8,18 @@
 // program's life: Qt's work then goes to threads that run and never asks the system for another.
 namespace Platform::DrawingThreads {
 
-// Makes the pool's threads, as many as Qt would use (one per processor) or as many as the system
-// allows, and keeps them; once only, before the application object is made. Returns how many run.
-int Reserve();
-// Reserve for the program's start: when not one thread can be had, Qt could not draw at all, and the
-// program ends at once with a message on standard error and exit code 1, as `program`.
-void ReserveOrEnd(const char* program);
-
+// Watches, from here on, for the threads the system refuses Qt; once, before the application object is
+// made, so that the threads its platform starts as the object is made are watched too.
+void Watch();
+// The program's start, once the application object is made and before anything draws. The threads the
+// platform cannot run without come first: the one that reads the X server's events, started as the
+// application object was made, and the one Qt talks to the desktop's bus on (on a desktop platform the
+// menu bar and the accessibility support ask the bus from the first window on, and Qt waits for good
+// on a bus thread that was not started). Then the drawing threads take what is left: as many as Qt would
+// use (one per processor, at most eight) or as many as the system allows, kept for the program's life.
+// When the platform's threads or not even one drawing thread can be had, the program could not run; it
+// ends at once with a message on standard error saying why and exit code 1, as `program`.
+void StartOrEnd(const char* program);
 // Whether the system has refused Qt a thread since the start (one of the pool's, or any other Qt
 // starts); Qt's end would then wait for that thread for good.
 bool Refused();

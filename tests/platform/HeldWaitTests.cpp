@@ -30,8 +30,9 @@ class HeldWaitTests : public FixtureTest {
     QFETCH(QString, work);
     QFETCH(QString, report);
     QStringList reports;
-    Platform::Timer::OnStuckWait([&reports](const QString& r) { reports << r; },
-                                 work == QLatin1String("never ends") ? 200 : Fixture::kEventLimitMs);
+    const bool endless = work == QLatin1String("never ends");
+    const int graceMs = endless ? 200 : Fixture::kEventLimitMs;
+    Platform::Timer::OnStuckWait([&reports](const QString& r) { reports << r; }, graceMs);
     const auto restore = qScopeGuard([] { Fixture::FailStuckWaits(); });
 
     QEventLoop loop;
@@ -68,6 +69,18 @@ class HeldWaitTests : public FixtureTest {
         ended = true;
       });
     }
+    // Work that never ends leaves only the grace period to end the wait; should it never come, the wait
+    // is ended after ten grace periods, and the test fails at once for want of a report. That timer is
+    // started once the wait's loop runs, after the grace period's, and is due later: Qt handles due
+    // timers in the order of their deadlines, and the posted end comes after a report posted before it,
+    // so however slow the machine it cannot end a sound wait before its report.
+    QTimer escape;
+    escape.setSingleShot(true);
+    escape.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&escape, &QTimer::timeout, &context, [&] {
+      QMetaObject::invokeMethod(&context, [&] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    if (endless) QMetaObject::invokeMethod(&context, [&] { escape.start(10 * graceMs); }, Qt::QueuedConnection);
     limit.Wait(loop, [&ended] { return !ended; });
     if (worker.joinable()) worker.join();
 

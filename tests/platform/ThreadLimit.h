@@ -150,7 +150,8 @@ inline Outcome Run(int threads, const std::function<int()>& step) {
 }
 
 // Runs this test program again in a child process that may start `threads` threads besides its own,
-// with the arguments, and this one's environment with the variables ("NAME=value") set.
+// with the arguments, and this one's environment with the variables ("NAME=value") set, or left out
+// ("NAME" alone).
 inline Outcome Start(int threads, const QStringList& arguments, const QStringList& variables) {
   const std::vector<Detail::User> users = Detail::Users(threads);
   std::vector<std::string> args{QCoreApplication::applicationFilePath().toStdString()};
@@ -162,7 +163,8 @@ inline Outcome Start(int threads, const QStringList& arguments, const QStringLis
     for (const QString& v : variables) replaced = replaced || entry.startsWith(v.section(QLatin1Char('='), 0, 0).toUtf8() + '=');
     if (!replaced) env.emplace_back(*e);
   }
-  for (const QString& v : variables) env.push_back(v.toStdString());
+  for (const QString& v : variables)
+    if (v.contains(QLatin1Char('='))) env.push_back(v.toStdString());
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -23,6 +23,7 @@
 #include "platform/Picture.h"
 #include "platform/PrintSystem.h"
 #include "support/Fixture.h"
+#include "support/OwnXServer.h"
 #include "support/TestMain.h"
 #include "ThreadLimit.h"
 
@@ -31,34 +32,37 @@ namespace {
 const char* const kFolderVariable = "PIXMURA_THREAD_SHORTAGE_FOLDER";
 const char* const kOwnVariable = "PIXMURA_THREAD_SHORTAGE_OWN";
 
-// The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours; 16 bits
-// a channel (each value 257 times the 8-bit one), alpha opaque. Five colours, not all grey.
-constexpr int kWidth = 2400, kHeight = 1600, kStripe = 480;
+// The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours, but for
+// its last 100 rows, of a colour of their own; 16 bits a channel (each value 257 times the 8-bit one),
+// alpha opaque. Six colours, not all grey; the last rows' colour only in the last rows, which a colour
+// count that shares the rows among threads gives to its last band.
+constexpr int kWidth = 2400, kHeight = 1600, kStripe = 480, kLastRows = 100;
 const QRgb kStripes[5] = {qRgb(200, 30, 30), qRgb(30, 160, 60), qRgb(20, 40, 220), qRgb(250, 220, 0), qRgb(90, 90, 90)};
+const QRgb kLast = qRgb(160, 0, 160);
 
-QRgb StripeAt(int x) { return kStripes[x / kStripe]; }
+QRgb ColourAt(int x, int y) { return y >= kHeight - kLastRows ? kLast : kStripes[x / kStripe]; }
 
 void WriteStripes(const QString& path) {
   QImage image(kWidth, kHeight, QImage::Format_RGBA64);
   for (int y = 0; y < kHeight; ++y) {
     auto* row = reinterpret_cast<QRgba64*>(image.scanLine(y));
     for (int x = 0; x < kWidth; ++x) {
-      const QRgb c = StripeAt(x);
+      const QRgb c = ColourAt(x, y);
       row[x] = QRgba64::fromRgba64(quint16(qRed(c) * 257), quint16(qGreen(c) * 257), quint16(qBlue(c) * 257), 65535);
     }
   }
   if (!image.save(path, "PNG")) qWarning("the test picture could not be written");
 }
 
-// Where a picture differs from the stripes, at the stripes' edges and middles on three rows; empty when
-// nowhere.
+// Where a picture differs from the test picture, at the stripes' edges and middles on four rows (the
+// first, the middle one, and the first and last of the last rows); empty when nowhere.
 QString NotStripes(const QImage& image) {
   if (image.size() != QSize(kWidth, kHeight))
     return QStringLiteral("%1 x %2 pixels").arg(image.width()).arg(image.height());
-  for (int y : {0, kHeight / 2, kHeight - 1})
+  for (int y : {0, kHeight / 2, kHeight - kLastRows, kHeight - 1})
     for (int s = 0; s < 5; ++s)
       for (int x : {s * kStripe, s * kStripe + kStripe / 2, s * kStripe + kStripe - 1})
-        if ((image.pixel(x, y) & 0xFFFFFF) != (StripeAt(x) & 0xFFFFFF))
+        if ((image.pixel(x, y) & 0xFFFFFF) != (ColourAt(x, y) & 0xFFFFFF))
           return QStringLiteral("pixel %1, %2 is %3").arg(x).arg(y).arg(image.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
   return QString();
 }
@@ -154,7 +158,8 @@ class ThreadShortageChild : public FixtureTest {
     Fixture::ExpectDialog(QStringLiteral("winINFO"), [&](QDialog* d) { colours = static_cast<winINFO*>(d)->infoColors->text(); },
                           QStringLiteral("OK"));
     QVERIFY(w->Handle_Menu(QStringLiteral("menu_GetInfo"), 0));
-    QCOMPARE(colours, QStringLiteral("Color 5"));
+    // The five stripes' colours and the last rows' own.
+    QCOMPARE(colours, QStringLiteral("Color 6"));
 
     // File > Save As writes it.
     const QString saved = folder + QStringLiteral("/saved.png");
@@ -189,6 +194,41 @@ static const bool childRegistered = [] {
   return true;
 }();
 
+// The program run again as the child above, in a process that may start `threads` threads besides its
+// own, with the variables set (or left out, "NAME" alone): its outcome.
+ThreadLimit::Outcome RunShortOfThreads(int threads, int own, const QStringList& variables) {
+  // A folder the child's user may use as its own: the test's home is the super-user's alone, and some
+  // of the checks of a file's access look at the user's own rights only.
+  QTemporaryDir shared(QStringLiteral("/tmp/pixmura-threads-XXXXXX"));
+  const QString folder = shared.path(), temporary = folder + QStringLiteral("/tmp");
+  const auto everyone = QFileDevice::Permissions(0x7777);
+  if (!shared.isValid() || !QDir().mkpath(temporary) || !QFile::setPermissions(folder, everyone) ||
+      !QFile::setPermissions(temporary, everyone))
+    return {false, -1, "the child's folder could not be made"};
+  WriteStripes(folder + QStringLiteral("/stripes.png"));
+  if (const QString wrong = NotStripes(QImage(folder + QStringLiteral("/stripes.png"))); !wrong.isEmpty())
+    return {false, -1, "the test picture was not written: " + wrong.toUtf8()};
+  QImage other(2000, 1500, QImage::Format_RGB32);
+  other.fill(qRgb(0, 128, 255));
+  if (!other.save(folder + QStringLiteral("/other.png"))) return {false, -1, "the second picture was not written"};
+  return ThreadLimit::Start(threads, {QStringLiteral("ThreadShortageChild")},
+                            QStringList{QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder),
+                                        QStringLiteral("%1=%2").arg(QLatin1String(kOwnVariable)).arg(own),
+                                        QStringLiteral("TMPDIR=") + temporary} +
+                                variables);
+}
+
+// Whether the child started and did every step (`refused` empty), or ended at once saying that the
+// system refuses it the threads it `refused`; empty when so, else what happened.
+QByteArray NotAsExpected(const ThreadLimit::Outcome& child, const QString& refused) {
+  if (!child.ended) return "it did not end: " + child.output;
+  if (refused.isEmpty())
+    return child.code == 0 && child.output.contains("Totals: 3 passed, 0 failed") ? QByteArray() : child.output;
+  return child.code == 1 && child.output.contains("cannot start: the system refuses the threads it " + refused.toUtf8())
+             ? QByteArray()
+             : child.output;
+}
+
 class ThreadShortageTests : public FixtureTest {
   Q_OBJECT
  private slots:
@@ -210,31 +250,46 @@ class ThreadShortageTests : public FixtureTest {
     QFETCH(int, drawing);
     QFETCH(int, own);
     const int threads = drawing == 0 ? 0 : drawing + 1 + own;
-    // A folder the child's user may use as its own: the test's home is the super-user's alone, and some
-    // of the checks of a file's access look at the user's own rights only.
-    QTemporaryDir shared(QStringLiteral("/tmp/pixmura-threads-XXXXXX"));
-    QVERIFY(shared.isValid());
-    const QString folder = shared.path(), temporary = folder + QStringLiteral("/tmp");
-    QVERIFY(QDir().mkpath(temporary));
-    const auto everyone = QFileDevice::Permissions(0x7777);
-    QVERIFY(QFile::setPermissions(folder, everyone) && QFile::setPermissions(temporary, everyone));
-    WriteStripes(folder + QStringLiteral("/stripes.png"));
-    QCOMPARE(NotStripes(QImage(folder + QStringLiteral("/stripes.png"))), QString());
-    QImage other(2000, 1500, QImage::Format_RGB32);
-    other.fill(qRgb(0, 128, 255));
-    QVERIFY(other.save(folder + QStringLiteral("/other.png")));
+    const ThreadLimit::Outcome child = RunShortOfThreads(threads, own, {});
+    const QByteArray wrong = NotAsExpected(child, drawing == 0 ? QStringLiteral("draws with") : QString());
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
+  }
 
-    const ThreadLimit::Outcome child = ThreadLimit::Start(
-        threads, {QStringLiteral("ThreadShortageChild")},
-        {QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder),
-         QStringLiteral("%1=%2").arg(QLatin1String(kOwnVariable)).arg(own), QStringLiteral("TMPDIR=") + temporary});
-    QVERIFY2(child.ended, child.output.constData());
-    if (drawing == 0) {
-      QVERIFY2(child.code == 1 && child.output.contains("cannot start: the system refuses the threads it draws with"),
-               child.output.constData());
-    } else {
-      QVERIFY2(child.code == 0 && child.output.contains("Totals: 3 passed, 0 failed"), child.output.constData());
-    }
+  // The same on a screen, an X server of the test's own, for a user whose processes may run only so
+  // many threads in all (the program's first among them). There Qt needs threads of its own before
+  // anything draws: one that reads the X server's events, and one it talks to the desktop's bus on, for
+  // the menu bar and the accessibility support; it starts that one whether the session has a bus or
+  // not, and waits for it for good. The program starts with the drawing threads that are left, or, when
+  // not even one is, or Qt's own threads cannot be had, ends at once saying why.
+  void programOnAScreenShortOfThreads_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("address");  // the session's bus has an address (where no bus listens)
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("1: no thread for the X events") << 1 << false << "needs to show its windows";
+    QTest::newRow("2: no thread for the bus, no bus") << 2 << false << "needs to talk to the desktop";
+    QTest::newRow("2: no thread for the bus, a bus address") << 2 << true << "needs to talk to the desktop";
+    QTest::newRow("3: no drawing thread") << 3 << false << "draws with";
+    QTest::newRow("4: one drawing thread, no bus") << 4 << false << QString();
+    QTest::newRow("4: one drawing thread, a bus address") << 4 << true << QString();
+    QTest::newRow("5: two drawing threads") << 5 << false << QString();
+  }
+  void programOnAScreenShortOfThreads() {
+    QFETCH(int, limit);
+    QFETCH(bool, address);
+    QFETCH(QString, refused);
+    const OwnXServer::Server screen;
+    QVERIFY2(!screen.display().isEmpty(), screen.why().constData());
+    QTemporaryDir bus;
+    QVERIFY(bus.isValid());
+    // The child may start `limit` threads besides its first, one of them kept for the test library: the
+    // program has as many as under a limit of `limit` processes for its user.
+    const ThreadLimit::Outcome child = RunShortOfThreads(
+        limit, 0,
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
+         address ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + bus.path() + QStringLiteral("/none")
+                 : QStringLiteral("DBUS_SESSION_BUS_ADDRESS")});
+    const QByteArray wrong = NotAsExpected(child, refused);
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
 };
 PIXMURA_TEST_CLASS(ThreadShortageTests)

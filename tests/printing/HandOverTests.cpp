@@ -1,7 +1,10 @@
 // A printing system that fails while it takes the job and its document: File > Print says what failed,
 // never with a success status, and the hand-over ends one wait after the printing system's last whole
-// answer, however it stalls or trickles.
+// answer, however it stalls or trickles. A hand-over the system refuses its thread leaves no file.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -19,7 +22,9 @@
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
+#include "platform/ThreadLimit.h"
 #include "platform/Timer.h"
+#include "printing/Printing.h"
 #include "support/Fixture.h"
 #include "support/Loopback.h"
 #include "support/TestMain.h"
@@ -474,6 +479,36 @@ class HandOverTests : public FixtureTest {
     QCOMPARE(restarted, late);
     // One wait, of the length given, and the command ended on its tick.
     QCOMPARE(waits, QList<int>{kWait});
+  }
+
+  // A user at the limit of threads: the system refuses the hand-over its thread. The print says so, the
+  // printing system is asked nothing, and the job's file is not left in the temporary folder.
+  void aHandOverRefusedItsThreadLeavesNoFile() {
+    const Ipp_Server server{Ipp_Server::Document::Take};
+    const Server_Address address(server.Address());
+    Platform::Environment::OverridePrintSystemWait(kWait);
+    Noise_Picture(40, 40);
+    QPrinter printer;
+    printer.setPrinterName(QStringLiteral("Loopback"));
+    QCOMPARE(printer.printerName(), QStringLiteral("Loopback"));
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    const QStringList before = server.Operations();
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    // In a child that may start no thread besides its own: the reason, and whether it printed.
+    const ThreadLimit::Outcome child = ThreadLimit::Run(0, [&] {
+      qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+      QString reason;
+      const bool printed = Print_Working_Picture(printer, reason);
+      std::printf("%s: %s\n", printed ? "printed" : "not printed", qPrintable(reason));
+      return 0;
+    });
+    QVERIFY2(child.ended && child.code == 0, child.output.constData());
+    QVERIFY2(child.output.contains("not printed: The system refused the program a thread to talk to the printing system with."),
+             child.output.constData());
+    QCOMPARE(server.Operations(), before);
+    const QStringList left = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in the temporary folder: ") + left.join(QStringLiteral(", "))));
   }
 
  private:
