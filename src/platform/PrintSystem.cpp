@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <atomic>
@@ -265,24 +266,21 @@ bool PrintJob::Divert(const QPrinter& printer, QString& reason) {
 
 namespace {
 
-// A file that takes what Qt's PDF writer writes and keeps the first failure of the file system, with its
-// reason; nothing is written after a failure. It writes in pieces of its own size, each to the last
-// byte (a write that takes only part of a piece goes on with the rest).
+QString System_Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// An open file that takes what Qt's PDF writer writes and keeps the first failure of the file system,
+// with its reason; nothing is written after a failure. It writes in pieces of its own size, each to the
+// last byte (a write that takes only part of a piece goes on with the rest).
 class Checked_File : public QIODevice {
  public:
   explicit Checked_File(int fd) : fd_(fd) { QIODevice::open(QIODevice::WriteOnly); }
-  ~Checked_File() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
   bool isSequential() const override { return true; }
-  // Writes what is kept, syncs the file to disk and closes it. Empty when all of it succeeded, else the
-  // system's reason for the first failure.
+  // Writes what is kept and syncs the file to disk. Empty when all of it succeeded, else the system's
+  // reason for the first failure.
   QString Finish() {
     Push();
     if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
-    if (::close(fd_) != 0 && errno != EINTR && error_ == 0) error_ = errno;
-    fd_ = -1;
-    return error_ == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error_));
+    return error_ == 0 ? QString() : System_Reason(error_);
   }
 
  protected:
@@ -315,36 +313,60 @@ class Checked_File : public QIODevice {
   QByteArray kept_;
 };
 
+// Writes the page into the open file as a PDF with the printer's page layout, resolution and document
+// name, and syncs the file to disk. Empty when all of it succeeded; else why not: `unwritten` and the
+// system's reason when the file system failed (which is why the writer failed, if it did), else what
+// failed in the drawing.
+QString Write_Page(int fd, const QPrinter& printer, const PageDrawing& draw, const QString& unwritten) {
+  QString reason;
+  Checked_File file(fd);
+  {
+    QPdfWriter writer(&file);
+    writer.setPdfVersion(printer.pdfVersion());
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(printer.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      reason = QStringLiteral("The page could not be started.");
+    } else {
+      draw(painter, writer);
+      if (!painter.end()) reason = QStringLiteral("The page could not be finished.");
+    }
+  }
+  if (const QString failed = file.Finish(); !failed.isEmpty()) reason = unwritten + failed;
+  return reason;
+}
+
 }  // namespace
 
-QString PrintJob::Write(const QPrinter& printer, const std::function<void(QPainter&, QPaintDevice&)>& draw) {
+QString PrintJob::Write(const QPrinter& printer, const PageDrawing& draw) {
+  const QString unwritten = QStringLiteral("The file of the print job could not be written: ");
   QString reason;
   const int fd = ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    reason = QStringLiteral("No file for the print job could be made: ") + QString::fromLocal8Bit(std::strerror(errno));
+    reason = unwritten + System_Reason(errno);
   } else {
-    Checked_File file(fd);
-    {
-      QPdfWriter writer(&file);
-      writer.setPdfVersion(printer.pdfVersion());
-      writer.setTitle(printer.docName());
-      writer.setCreator(printer.creator());
-      writer.setResolution(printer.resolution());
-      writer.setPageLayout(printer.pageLayout());
-      QPainter painter;
-      if (!painter.begin(&writer)) {
-        reason = QStringLiteral("The page could not be started.");
-      } else {
-        draw(painter, writer);
-        if (!painter.end()) reason = QStringLiteral("The page could not be finished.");
-      }
-    }
-    // The file system's reason comes first: it is why the writer failed, if it did.
-    if (const QString failed = file.Finish(); !failed.isEmpty())
-      reason = QStringLiteral("The file of the print job could not be written: ") + failed;
+    reason = Write_Page(fd, printer, draw, unwritten);
+    if (::close(fd) != 0 && errno != EINTR && reason.isEmpty()) reason = unwritten + System_Reason(errno);
   }
   if (!reason.isEmpty()) QFile::remove(std::exchange(file_, QString()));
   return reason;
+}
+
+QString PrintIntoFile(const QPrinter& printer, const PageDrawing& draw) {
+  const QString path = printer.outputFileName();
+  const QString unwritten = QStringLiteral("The file \u201C%1\u201D could not be written").arg(path);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return unwritten + QLatin1Char('.');
+  const QString reason = Write_Page(int(file.handle()), printer, draw, unwritten + QStringLiteral(": "));
+  if (!reason.isEmpty()) {
+    file.cancelWriting();
+    return reason;
+  }
+  if (!file.commit()) return unwritten + QStringLiteral(": ") + file.errorString();
+  return QString();
 }
 
 namespace {

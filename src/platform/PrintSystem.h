@@ -1,5 +1,6 @@
 #pragma once
-// Qt's print dialogs, and the program's own conversations with the printing system. A printing system
+// Qt's print dialogs, the program's own writing of a printed page (Qt's writes the page without looking
+// whether its writes succeed), and the program's own conversations with the printing system. A printing system
 // that accepts a connection and then never answers, or answers a byte at a time, would hold every call of
 // Qt's printing for minutes; so the program asks it first whether it answers at all, and hands a finished
 // job over itself. Each conversation runs on a connection of its own in a thread of its own while the
@@ -22,6 +23,15 @@ namespace Platform {
 // Shows one of Qt's print dialogs (print, page set-up) through the modal host; true when the user
 // confirmed it.
 bool RunPrintDialog(QDialog* dialog, const QString& title, QWidget* parent);
+
+// Draws a printed page on the painter, which paints on the page.
+using PageDrawing = std::function<void(QPainter& painter, QPaintDevice& page)>;
+
+// Prints into the printer's output file, as a PDF of one page with the printer's page layout, resolution
+// and document name, drawn by `draw`. The file is replaced only when the whole of it reached the file
+// system (every write and the sync to disk checked); else it stays as it was. Empty when it was written;
+// else why not ("The file “…” could not be written: " and the system's reason where it gave one).
+QString PrintIntoFile(const QPrinter& printer, const PageDrawing& draw);
 
 // Asks the printing system for its default printer. Empty when it answered in time, whatever it
 // answered, and also when there is no printing system to ask (nothing then waits on it); otherwise the
@@ -49,7 +59,7 @@ class PrintJob {
   // name, drawn by `draw` on `page`. Empty when the whole file reached the file system, every write, the
   // sync to disk and the close having succeeded; else why not, with the system's own reason where it
   // gave one ("No space left on device"), and the file is gone: nothing is then to be submitted.
-  QString Write(const QPrinter& printer, const std::function<void(QPainter& painter, QPaintDevice& page)>& draw);
+  QString Write(const QPrinter& printer, const PageDrawing& draw);
   // Hands the written file to the printer: the job is made, its document sent and the printing
   // system's answer to it read, each step within the wait from the last answer. Empty when the printing
   // system answered that it took the job; else its reason (its own status message where it gave one,

@@ -38,8 +38,6 @@ namespace {
 QString Failure_Reason(QPaintDevice& device) {
   auto* printer = dynamic_cast<QPrinter*>(&device);
   if (!printer) return QStringLiteral("The page could not be drawn.");
-  if (!printer->outputFileName().isEmpty())
-    return QStringLiteral("The file \u201C%1\u201D could not be written.").arg(printer->outputFileName());
   // A printer without a name is no printer to name.
   if (printer->printerName().isEmpty()) return QStringLiteral("The printer did not take the job.");
   return QStringLiteral("The printer \u201C%1\u201D did not take the job.").arg(printer->printerName());
@@ -88,14 +86,19 @@ bool Print_Working_Picture(QPaintDevice& device, QString& reason) {
   auto* printer = dynamic_cast<QPrinter*>(&device);
   // A page for a printer of the printing system is written into a file of the job's, known whole before
   // it is handed over within the printing system's wait.
+  // Qt's own writer prints in grey for a printer set to grey; the program's writer of a printed page
+  // knows nothing of the printer's colours.
+  const bool grey = printer && printer->colorMode() == QPrinter::GrayScale;
   if (printer && Platform::PrintJob::Goes_To_Print_System(*printer)) {
     Platform::PrintJob job;
     if (!job.Divert(*printer, reason)) return false;
-    // Qt's own writer prints in grey for a printer set to grey; the job's writer knows nothing of the
-    // printer's colours.
-    const bool grey = printer->colorMode() == QPrinter::GrayScale;
     reason = job.Write(*printer, [grey](QPainter& painter, QPaintDevice& page) { Draw_Picture(painter, page, grey); });
     if (reason.isEmpty()) reason = job.Submit();
+    return reason.isEmpty();
+  }
+  // A page into a file is written whole or not at all.
+  if (printer && !printer->outputFileName().isEmpty()) {
+    reason = Platform::PrintIntoFile(*printer, [grey](QPainter& painter, QPaintDevice& page) { Draw_Picture(painter, page, grey); });
     return reason.isEmpty();
   }
   QPainter painter;

@@ -389,7 +389,7 @@ class HandOverTests : public FixtureTest {
     QTest::newRow("refused by the web server as it starts, 600 pixels")
         << int(Ipp_Server::Document::BareRefusal) << 600 << QStringLiteral("Request Entity Too Large")
         << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
-    // A temporary folder too small for the job's file (the 600 pixels' document takes some 100 KB): the
+    // A temporary folder too small for the job's file (the 600 pixels' document takes well over 4 KB): the
     // job is never sent, and the system's reason is shown.
     const QString tooLarge = QStringLiteral("The file of the print job could not be written: File too large");
     QTest::newRow("no room for the job's file") << int(Ipp_Server::Document::Take) << 600 << tooLarge << QStringList()
@@ -549,13 +549,6 @@ class HandOverTests : public FixtureTest {
   static constexpr qint64 kAnyRoom = -1;
   // The wait the tests give the printing system.
   static constexpr int kWait = 2000;
-
-  // A picture of w x h whose pixels differ, so that its document grows with its size.
-  static void Noise_Picture(int w, int h) {
-    Fixture::NewDocument(w, h, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) work_area->SetPixel(x, y, Platform::Color(quint32(x) * 2654435761u ^ quint32(y) * 40503u) & 0xFFFFFF);
-  }
 };
 
 PIXMURA_TEST_CLASS(HandOverTests)

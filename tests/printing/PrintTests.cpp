@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -323,6 +324,30 @@ class PrintTests : public FixtureTest {
     Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written.").arg(pdf),
                               QStringLiteral("Ok"));
     QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    QVERIFY(!Platform::Environment::BusyCursor());
+  }
+
+  // Printing into a file on a file system with too little room for it: the print says why, with the system's reason, and the file that was there
+  // before stays as it was, with nothing beside it.
+  void aPrintIntoAFileWithoutRoomSaysWhy_data() {
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("room for 4 KB") << qint64(4096);
+  }
+  void aPrintIntoAFileWithoutRoomSaysWhy() {
+    QFETCH(qint64, room);
+    const QString pdf = Fixture::WriteFile(QStringLiteral("out/print.pdf"), "the print before");
+    Noise_Picture(600, 600);
+    Answer_Print(pdf, true);
+    Fixture::ExpectMessageBox(
+        QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written: File too large").arg(pdf),
+        QStringLiteral("Ok"));
+    {
+      const Fixture::FileSizeLimit limit(room);
+      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    }
+    QCOMPARE(Fixture::ReadFile(pdf), QByteArray("the print before"));
+    QCOMPARE(QDir(Fixture::Home() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("print.pdf")});
     QVERIFY(!Platform::Environment::BusyCursor());
   }
 };
