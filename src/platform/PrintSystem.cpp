@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,6 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/Environment.h"

@@ -1,11 +1,12 @@
 #pragma once
 // Qt's print dialogs, the program's own writing of a printed page (Qt's writes the page without looking
-// whether its writes succeed), and the program's own conversations with the printing system. A printing system
-// that accepts a connection and then never answers, or answers a byte at a time, would hold every call of
-// Qt's printing for minutes; so the program asks it first whether it answers at all, and hands a finished
-// job over itself. Each conversation runs on a connection of its own in a thread of its own while the
-// windows go on repainting, and waits at most Environment::PrintSystemWaitMs for each answer: it ends one
-// wait after the last answer that came whole, however the printing system stalls or trickles.
+// whether its writes succeed), and the program's own conversations with the printing system. A printing
+// system that accepts a connection and then never answers, or answers a byte at a time, would hold every
+// call of Qt's printing for minutes; so the program asks it first whether it answers at all, and hands a
+// finished job over itself. Each conversation runs on a connection of its own in a thread of its own
+// while the windows go on repainting, and waits at most Environment::PrintSystemWaitMs for each answer:
+// it ends one wait after the last answer that came whole, however the printing system stalls or
+// trickles.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
