@@ -3,14 +3,20 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QIODevice>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +24,7 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
@@ -217,7 +224,7 @@ bool PrintJob::Goes_To_Print_System(const QPrinter& printer) {
   return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
 }
 
-bool PrintJob::Divert(QPrinter& printer, QString& reason) {
+bool PrintJob::Divert(const QPrinter& printer, QString& reason) {
   // The print system knows a printer by its name without the instance ("queue/instance").
   printer_ = printer.printerName().section(QLatin1Char('/'), 0, 0);
   if (printer_.isEmpty()) {
@@ -225,8 +232,6 @@ bool PrintJob::Divert(QPrinter& printer, QString& reason) {
     return false;
   }
   {
-    // No ".pdf" at the end: that would turn the printer into a PDF writer of Qt's that forgets the
-    // dialog's choices.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/pixmura-print-XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) {
@@ -256,8 +261,112 @@ bool PrintJob::Divert(QPrinter& printer, QString& reason) {
   if (!portrait) option("landscape", "true");
   const QStringList chosen = printer.printEngine()->property(kDialogOptions).toStringList();
   for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) option(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
-  printer.setOutputFileName(file_);
   return true;
+}
+
+namespace {
+
+QString System_Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// An open file that takes what Qt's PDF writer writes and keeps the first failure of the file system,
+// with its reason; nothing is written after a failure. It writes in pieces of its own size, each to the
+// last byte (a write that takes only part of a piece goes on with the rest).
+class Checked_File : public QIODevice {
+ public:
+  explicit Checked_File(int fd) : fd_(fd) { QIODevice::open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  // Writes what is kept and syncs the file to disk. Empty when all of it succeeded, else the system's
+  // reason for the first failure.
+  QString Finish() {
+    Push();
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    return error_ == 0 ? QString() : System_Reason(error_);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (error_ != 0) return -1;
+    kept_.append(data, size);
+    if (kept_.size() >= kPiece) Push();
+    return error_ == 0 ? size : -1;
+  }
+
+ private:
+  static constexpr qsizetype kPiece = 1 << 16;
+  void Push() {
+    const char* p = kept_.constData();
+    qsizetype left = kept_.size();
+    while (left > 0 && error_ == 0) {
+      const ssize_t n = ::write(fd_, p, size_t(left));
+      if (n < 0 && errno != EINTR) error_ = errno;
+      if (n > 0) {
+        p += n;
+        left -= n;
+      }
+    }
+    kept_.clear();
+  }
+
+  int fd_;
+  int error_ = 0;
+  QByteArray kept_;
+};
+
+// Writes the page into the open file as a PDF with the printer's page layout, resolution and document
+// name, and syncs the file to disk. Empty when all of it succeeded; else why not: `unwritten` and the
+// system's reason when the file system failed (which is why the writer failed, if it did), else what
+// failed in the drawing.
+QString Write_Page(int fd, const QPrinter& printer, const PageDrawing& draw, const QString& unwritten) {
+  QString reason;
+  Checked_File file(fd);
+  {
+    QPdfWriter writer(&file);
+    writer.setPdfVersion(printer.pdfVersion());
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(printer.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      reason = QStringLiteral("The page could not be started.");
+    } else {
+      draw(painter, writer);
+      if (!painter.end()) reason = QStringLiteral("The page could not be finished.");
+    }
+  }
+  if (const QString failed = file.Finish(); !failed.isEmpty()) reason = unwritten + failed;
+  return reason;
+}
+
+}  // namespace
+
+QString PrintJob::Write(const QPrinter& printer, const PageDrawing& draw) {
+  const QString unwritten = QStringLiteral("The file of the print job could not be written: ");
+  QString reason;
+  const int fd = ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    reason = unwritten + System_Reason(errno);
+  } else {
+    reason = Write_Page(fd, printer, draw, unwritten);
+    if (::close(fd) != 0 && errno != EINTR && reason.isEmpty()) reason = unwritten + System_Reason(errno);
+  }
+  if (!reason.isEmpty()) QFile::remove(std::exchange(file_, QString()));
+  return reason;
+}
+
+QString PrintIntoFile(const QPrinter& printer, const PageDrawing& draw) {
+  const QString path = printer.outputFileName();
+  const QString unwritten = QStringLiteral("The file \u201C%1\u201D could not be written").arg(path);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return unwritten + QLatin1Char('.');
+  const QString reason = Write_Page(int(file.handle()), printer, draw, unwritten + QStringLiteral(": "));
+  if (!reason.isEmpty()) {
+    file.cancelWriting();
+    return reason;
+  }
+  if (!file.commit()) return unwritten + QStringLiteral(": ") + file.errorString();
+  return QString();
 }
 
 namespace {
@@ -323,7 +432,9 @@ QString Hand_Over(http_t* http, const Progress& progress, const QByteArray& prin
   // system may give it before the document has come whole (a refusal): it is read all the same.
   ipp_t* answer = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK ? cupsGetResponse(http, resource.constData())
                                                                             : nullptr;
-  // An answer of the web server's own (a refusal without the printing system's answer) is an answer too.
+  // An answer of the web server's own (a refusal without the printing system's answer) is an answer too,
+  // whether it came in place of the document or after it.
+  if (!answer && (status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK)) status = httpGetStatus(http);
   const bool answered = answer != nullptr || (status >= HTTP_STATUS_MULTIPLE_CHOICES && status != HTTP_STATUS_ERROR);
   const bool taken = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   const QString why = taken ? QString() : Hand_Over_Failure(http, answered, answer);

@@ -9,6 +9,7 @@
 #include "core/EditingState.h"
 #include "platform/Environment.h"
 #include "platform/Numbers.h"
+#include "platform/Picture.h"
 #include "platform/PrintSystem.h"
 #include "printing/PrinterProbe.h"
 
@@ -37,8 +38,6 @@ namespace {
 QString Failure_Reason(QPaintDevice& device) {
   auto* printer = dynamic_cast<QPrinter*>(&device);
   if (!printer) return QStringLiteral("The page could not be drawn.");
-  if (!printer->outputFileName().isEmpty())
-    return QStringLiteral("The file \u201C%1\u201D could not be written.").arg(printer->outputFileName());
   // A printer without a name is no printer to name.
   if (printer->printerName().isEmpty()) return QStringLiteral("The printer did not take the job.");
   return QStringLiteral("The printer \u201C%1\u201D did not take the job.").arg(printer->printerName());
@@ -54,35 +53,63 @@ class BusyCursor {
  private:
   bool was_;
 };
+
+
+// The picture in grey, as a printer set to grey prints it.
+QImage Grey(const QImage& picture) {
+  const QImage colour = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_RGB32);
+  QImage grey = Platform::AllocateImage(colour.width(), colour.height(), QImage::Format_Grayscale8);
+  for (int y = 0; y < colour.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+    uchar* to = grey.scanLine(y);
+    for (int x = 0; x < colour.width(); ++x) to[x] = uchar(qGray(from[x]));
+  }
+  return grey;
+}
+
+// Draws the working picture on the page where the print settings put it.
+void Draw_Picture(QPainter& painter, const QPaintDevice& page, bool grey) {
+  const int32_t rh = Get_Printer_Rez(true);
+  const int32_t rv = Get_Printer_Rez(false);
+  const QImage& picture = std::as_const(*work_area).Image();
+  const int32_t h = std::max(1, Platform::ToInt(double(picture.height()) * rh / rv));
+  const QRect place = Print_Layout(page.width(), page.height(), picture.width(), h, modOptions::option_Printer_FitPage,
+                                   modOptions::option_Printer_Center[0], modOptions::option_Printer_Center[1]);
+  painter.drawImage(place, grey ? Grey(picture) : picture);
+}
 }  // namespace
 
 bool Print_Working_Picture(QPaintDevice& device, QString& reason) {
   const BusyCursor busy;
   auto* printer = dynamic_cast<QPrinter*>(&device);
-  // A page for a printer of the printing system is written into a file first and handed over after it,
-  // within the printing system's wait.
-  Platform::PrintJob job;
-  const bool toPrintSystem = printer && Platform::PrintJob::Goes_To_Print_System(*printer);
-  if (toPrintSystem && !job.Divert(*printer, reason)) return false;
+  // A page for a printer of the printing system is written into a file of the job's, known whole before
+  // it is handed over within the printing system's wait.
+  // Qt's own writer prints in grey for a printer set to grey; the program's writer of a printed page
+  // knows nothing of the printer's colours.
+  const bool grey = printer && printer->colorMode() == QPrinter::GrayScale;
+  if (printer && Platform::PrintJob::Goes_To_Print_System(*printer)) {
+    Platform::PrintJob job;
+    if (!job.Divert(*printer, reason)) return false;
+    reason = job.Write(*printer, [grey](QPainter& painter, QPaintDevice& page) { Draw_Picture(painter, page, grey); });
+    if (reason.isEmpty()) reason = job.Submit();
+    return reason.isEmpty();
+  }
+  // A page into a file is written whole or not at all.
+  if (printer && !printer->outputFileName().isEmpty()) {
+    reason = Platform::PrintIntoFile(*printer, [grey](QPainter& painter, QPaintDevice& page) { Draw_Picture(painter, page, grey); });
+    return reason.isEmpty();
+  }
   QPainter painter;
   if (!painter.begin(&device)) {
     reason = Failure_Reason(device);
     return false;
   }
-  const int32_t rh = Get_Printer_Rez(true);
-  const int32_t rv = Get_Printer_Rez(false);
-  const QImage& picture = std::as_const(*work_area).Image();
-  const int32_t h = std::max(1, Platform::ToInt(double(picture.height()) * rh / rv));
-  const QRect place = Print_Layout(device.width(), device.height(), picture.width(), h, modOptions::option_Printer_FitPage,
-                                   modOptions::option_Printer_Center[0], modOptions::option_Printer_Center[1]);
-  painter.drawImage(place, picture);
+  Draw_Picture(painter, device, false);
   if (!painter.end() || (printer && printer->printerState() == QPrinter::Error)) {
     reason = Failure_Reason(device);
     return false;
-  }
-  if (toPrintSystem) {
-    reason = job.Submit();
-    return reason.isEmpty();
   }
   return true;
 }

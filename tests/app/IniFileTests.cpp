@@ -1,7 +1,5 @@
 #include <QFile>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "app/classINI_File.h"
 #include "support/Fixture.h"
@@ -181,15 +179,10 @@ class IniFileTests : public FixtureTest {
     ini.Load();
     for (int i = 0; i < 200; ++i) ini.Put(QStringLiteral("Shapes"), QStringLiteral("Shape%1").arg(i), QString(100, 'x'));
     // Files may not grow beyond 1 KB for the moment of the save.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = ini.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = [&ini] {
+      const Fixture::FileSizeLimit limit(1024);
+      return ini.Save();
+    }();
     QVERIFY(!written);
     QCOMPARE(ReadText(Fixture::Home() + QStringLiteral("/Config.INI")), QString::fromUtf8(old));
     QCOMPARE(QDir(Fixture::Home()).entryList(QStringList{QStringLiteral("Config.INI*")}, QDir::Files),

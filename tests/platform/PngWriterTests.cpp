@@ -2,8 +2,6 @@
 // read back by Qt and by ImageMagick's convert, the colour type and bit depth that Qt's writer gives the
 // same image, the compression level that suits flat pictures and photographs, and failed writes that
 // leave the old file whole.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -342,15 +340,11 @@ class PngWriterTests : public FixtureTest {
     Fixture::WriteFile(QStringLiteral("full/picture.png"), old);
 
     // Files may not grow beyond 4 KB for a moment: the writer runs out of room half way.
-    struct rlimit was;
-    getrlimit(RLIMIT_FSIZE, &was);
-    struct rlimit small = was;
-    small.rlim_cur = 4096;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const WriteResult r = PictureIO::Write(PictureIO::ImageToWrite(*Sample(300, 200, false)), path, "png");
-    setrlimit(RLIMIT_FSIZE, &was);
-    signal(SIGXFSZ, previous);
+    const QImage image = PictureIO::ImageToWrite(*Sample(300, 200, false));
+    const WriteResult r = [&image, &path] {
+      const Fixture::FileSizeLimit limit(4096);
+      return PictureIO::Write(image, path, "png");
+    }();
 
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());

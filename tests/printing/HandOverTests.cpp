@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/modOptions.h"
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
@@ -58,6 +60,8 @@ class Ipp_Server {
     RefuseEarly,     // refuses it with a reason in place of letting it come, then reads what comes
     StallAtCancel,   // reads it and refuses it with a reason, then says nothing more to anyone
     NoAnswer,        // reads it and answers with a reply that holds no answer
+    BareRefusal,     // the web server refuses it in place of letting it come: an HTTP error, no IPP answer
+    BareRefusalAfter,  // reads it, and the web server answers with an HTTP error, no IPP answer
   };
 
   explicit Ipp_Server(Document document) : document_(document) {
@@ -216,7 +220,8 @@ class Ipp_Server {
         operations_ << Name(op);
       }
       // The body goes on once the request's head is allowed, unless the refusal comes in its place.
-      const bool refuseEarly = op == kSendDocument && document_ == Document::RefuseEarly;
+      const bool refuseEarly =
+          op == kSendDocument && (document_ == Document::RefuseEarly || document_ == Document::BareRefusal);
       if (expect && !refuseEarly) Send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
       if (op == kCreateJob && document_ == Document::HangUpAtJob) return;
       if (op == kCreateJob && document_ == Document::StallAtJob) return Silence();
@@ -230,7 +235,8 @@ class Ipp_Server {
           }
           return document_ == Document::StallPartWay ? Silence() : void();
         }
-        if (refuseEarly) Send(fd, Reply(Answer(op, id)));
+        if (document_ == Document::BareRefusal) Send(fd, kBareRefusal);
+        else if (refuseEarly) Send(fd, Reply(Answer(op, id)));
       }
       while (!body.ended)
         if (!More(fd, in) || !body.Take(in)) return;
@@ -245,7 +251,11 @@ class Ipp_Server {
         holding_ = false;
       }
       if (op == kSendDocument) {
-        if (document_ == Document::RefuseEarly) continue;  // answered already
+        if (refuseEarly) continue;  // answered already
+        if (document_ == Document::BareRefusalAfter) {
+          Send(fd, kBareRefusal);
+          continue;
+        }
         if (document_ == Document::HangUpAfter) return;
         if (document_ == Document::StallAfter) return Silence();
         if (document_ == Document::TrickleAfter) return Trickle(fd);
@@ -261,6 +271,7 @@ class Ipp_Server {
       Send(fd, Reply(Answer(op, id)));
     }
   }
+  static constexpr char kBareRefusal[] = "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: 0\r\n\r\n";
   static QByteArray Reply(const QByteArray& answer) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(answer.size()) +
            "\r\n\r\n" + answer;
@@ -348,37 +359,54 @@ class HandOverTests : public FixtureTest {
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<qint64>("room");  // the largest file the program may write meanwhile; -1: no limit
     const QString closed = QStringLiteral("The printing system closed the connection while the job was being sent.");
     const QStringList job{QStringLiteral("Create-Job"), QStringLiteral("Send-Document")};
     const QStringList noDocument{QStringLiteral("Create-Job")};
-    QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument;
+    QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument << kAnyRoom;
     QTest::newRow("a reply to the job without an answer") << int(Ipp_Server::Document::NoAnswerToJob) << 40
-                                                          << QStringLiteral("The printer did not take the job.") << noDocument;
+                                                          << QStringLiteral("The printer did not take the job.") << noDocument << kAnyRoom;
     QTest::newRow("the job refused") << int(Ipp_Server::Document::RefuseJob) << 40
-                                     << QStringLiteral("The loopback printer takes no jobs now.") << noDocument;
+                                     << QStringLiteral("The loopback printer takes no jobs now.") << noDocument << kAnyRoom;
     for (const int size : {40, 600}) {
       const auto row = [size](const char* what) -> QTestData& { return QTest::addRow("%s, %d pixels", what, size); };
-      row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job;
-      row("hang-up as the document starts") << int(Ipp_Server::Document::HangUpAtStart) << size << closed << job;
-      row("hang-up part way") << int(Ipp_Server::Document::HangUpPartWay) << size << closed << job;
-      row("hang-up after the document") << int(Ipp_Server::Document::HangUpAfter) << size << closed << job;
+      row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job << kAnyRoom;
+      row("hang-up as the document starts") << int(Ipp_Server::Document::HangUpAtStart) << size << closed << job << kAnyRoom;
+      row("hang-up part way") << int(Ipp_Server::Document::HangUpPartWay) << size << closed << job << kAnyRoom;
+      row("hang-up after the document") << int(Ipp_Server::Document::HangUpAfter) << size << closed << job << kAnyRoom;
       // A refused document's job is cancelled; the printing system's own reason is shown.
       row("refused") << int(Ipp_Server::Document::Refuse) << size
                      << QStringLiteral("The loopback printer prints no such document.")
-                     << job + QStringList{QStringLiteral("Cancel-Job")};
+                     << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
       row("a reply without an answer") << int(Ipp_Server::Document::NoAnswer) << size
-                                       << QStringLiteral("The printer did not take the job.") << job;
+                                       << QStringLiteral("The printer did not take the job.") << job << kAnyRoom;
+      // The web server's own refusal, with no answer of the printing system's, is an answer too: its
+      // HTTP status says why (413, "Request Entity Too Large"), and the job is cancelled.
+      row("refused by the web server after the document") << int(Ipp_Server::Document::BareRefusalAfter) << size
+                                                           << QStringLiteral("Request Entity Too Large")
+                                                           << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
     }
     // Also when the printing system refuses the document before it has come whole.
     QTest::newRow("refused as it starts, 600 pixels") << int(Ipp_Server::Document::RefuseEarly) << 600
                                                       << QStringLiteral("The loopback printer prints no such document.")
-                                                      << job + QStringList{QStringLiteral("Cancel-Job")};
+                                                      << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+    QTest::newRow("refused by the web server as it starts, 600 pixels")
+        << int(Ipp_Server::Document::BareRefusal) << 600 << QStringLiteral("Request Entity Too Large")
+        << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+    // A temporary folder too small for the job's file (the 600 pixels' document takes well over 4 KB): the
+    // job is never sent, and the system's reason is shown.
+    const QString tooLarge = QStringLiteral("The file of the print job could not be written: File too large");
+    QTest::newRow("no room for the job's file") << int(Ipp_Server::Document::Take) << 600 << tooLarge << QStringList()
+                                                << qint64(0);
+    QTest::newRow("room for 4 KB of the job's file") << int(Ipp_Server::Document::Take) << 600 << tooLarge
+                                                     << QStringList() << qint64(4096);
   }
   void aFailedHandOverSaysWhatFailed() {
     QFETCH(int, document);
     QFETCH(int, size);
     QFETCH(QString, reason);
     QFETCH(QStringList, operations);
+    QFETCH(qint64, room);
     const Ipp_Server server{Ipp_Server::Document(document)};
     const Server_Address address(server.Address());
     Platform::Environment::OverridePrintSystemWait(kWait);
@@ -388,7 +416,11 @@ class HandOverTests : public FixtureTest {
     Answer_Print(QString(), true, [&printer](QPrinter* p) { printer = p->printerName(); });
     if (!reason.isEmpty())
       Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^") + reason, QStringLiteral("Ok"));
-    QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    {
+      std::optional<Fixture::FileSizeLimit> limit;
+      if (room >= 0) limit.emplace(room);
+      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    }
     QCOMPARE(printer, QStringLiteral("Loopback"));
     // The hand-over's requests, after those of the print dialog.
     QStringList asked = server.Operations();
@@ -401,6 +433,42 @@ class HandOverTests : public FixtureTest {
                documents[0].left(40).constData());
     } else {
       QCOMPARE(documents.size(), 0);
+    }
+    // The job's file goes, whatever became of the job.
+    QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("pixmura-print-*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // The job's page is in the printer's colours: a printer set to grey gets the picture in grey, each
+  // pixel as bright as (11 red + 16 green + 5 blue) / 32 makes it. A 600 x 300 picture at 300 dpi, centred
+  // on Letter with quarter-inch margins, stands at 975, 1500 (as printingToPdf works out).
+  void theJobIsInThePrintersColours_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRgb>("left");
+    QTest::addColumn<QRgb>("right");
+    QTest::newRow("colour") << int(QPrinter::Color) << qRgb(255, 0, 0) << qRgb(0, 0, 255);
+    // Red: 255 x 11 / 32 = 87; blue: 255 x 5 / 32 = 39.
+    QTest::newRow("grey") << int(QPrinter::GrayScale) << qRgb(87, 87, 87) << qRgb(39, 39, 39);
+  }
+  void theJobIsInThePrintersColours() {
+    QFETCH(int, mode);
+    QFETCH(QRgb, left);
+    QFETCH(QRgb, right);
+    const Ipp_Server server{Ipp_Server::Document::Take};
+    const Server_Address address(server.Address());
+    Platform::Environment::OverridePrintSystemWait(kWait);
+    Use_Resolution(300, 300);
+    Printer_SetupString = Letter(false, 300, 300);
+    modOptions::option_Printer_Center[0] = modOptions::option_Printer_Center[1] = true;
+    Two_Colour_Picture(600, 300);
+    Answer_Print(QString(), true, [mode](QPrinter* p) { p->setColorMode(QPrinter::ColorMode(mode)); });
+    QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    QCOMPARE(server.Documents().size(), 1);
+    const QString pdf = Fixture::WriteFile(QStringLiteral("job.pdf"), server.Documents()[0]);
+    const QImage page = Rasterise(pdf, 300, 300);
+    QCOMPARE(page.size(), QSize(2550, 3300));
+    for (const auto& [x, expected] : {std::pair{975 + 150, left}, std::pair{975 + 450, right}}) {
+      const QRgb c = page.pixel(x, 1650);
+      QVERIFY2(Near(c, expected), qPrintable(QStringLiteral("#%1 at %2").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).arg(x)));
     }
   }
 
@@ -512,15 +580,9 @@ class HandOverTests : public FixtureTest {
   }
 
  private:
+  static constexpr qint64 kAnyRoom = -1;
   // The wait the tests give the printing system.
   static constexpr int kWait = 2000;
-
-  // A picture of w x h whose pixels differ, so that its document grows with its size.
-  static void Noise_Picture(int w, int h) {
-    Fixture::NewDocument(w, h, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) work_area->SetPixel(x, y, Platform::Color(quint32(x) * 2654435761u ^ quint32(y) * 40503u) & 0xFFFFFF);
-  }
 };
 
 PIXMURA_TEST_CLASS(HandOverTests)

@@ -48,6 +48,14 @@ inline void Two_Colour_Picture(int w, int h) {
     for (int x = 0; x < w / 2; ++x) work_area->SetPixel(x, y, 0xFF0000);
 }
 
+// A picture of w x h whose pixels differ, so that its printed page grows with its size (well over 4 KB at
+// 600 x 600).
+inline void Noise_Picture(int w, int h) {
+  Fixture::NewDocument(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) work_area->SetPixel(x, y, Platform::Color(quint32(x) * 2654435761u ^ quint32(y) * 40503u) & 0xFFFFFF);
+}
+
 // The print dialog: the answer looks at the dialog's printer, sends the print into a PDF file (none:
 // keeps the dialog's printer) and prints, or cancels.
 inline void Answer_Print(const QString& pdf, bool print, std::function<void(QPrinter*)> check = nullptr) {

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -114,19 +115,29 @@ class PrintTests : public FixtureTest {
   void setupText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("good");
+    QTest::addColumn<QMarginsF>("margins");  // those in force when good
     const QString a5 = QStringLiteral(
         "PageSize=A5;Width=419.53;Height=595.28;Orientation=Landscape;Margins=10,20,30,40;"
         "HorizontalResolution=360;VerticalResolution=720");
-    QTest::newRow("A5 landscape") << a5 << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("no pairs") << QStringLiteral("nonsense") << false;
-    QTest::newRow("a number that is none") << QString(a5).replace(QLatin1String("Width=419.53"), QLatin1String("Width=wide")) << false;
-    QTest::newRow("no orientation") << QString(a5).replace(QLatin1String("Landscape"), QLatin1String("Sideways")) << false;
-    QTest::newRow("margins wider than the page")
-        << QString(a5).replace(QLatin1String("10,20,30,40"), QLatin1String("300,20,300,40")) << false;
-    QTest::newRow("three margins") << QString(a5).replace(QLatin1String("10,20,30,40"), QLatin1String("10,20,30")) << false;
-    QTest::newRow("no resolution") << QString(a5).replace(QLatin1String("HorizontalResolution=360"), QLatin1String("HorizontalResolution=0")) << false;
-    QTest::newRow("negative page") << QString(a5).replace(QLatin1String("Height=595.28"), QLatin1String("Height=-595")) << false;
+    const auto margins = [&a5](const char* m) { return QString(a5).replace(QLatin1String("10,20,30,40"), QLatin1String(m)); };
+    QTest::newRow("A5 landscape") << a5 << true << QMarginsF(10, 20, 30, 40);
+    // The margins must leave some of the turned page to print on: across, left and right take the A5's
+    // height of 595.28 in landscape, 10 + 585.28 of it, or a point less; down, top and bottom its width
+    // of 419.53, 20 + 399.53 of it, or a point less.
+    QTest::newRow("margins filling the page across") << margins("10,20,585.28,40") << false << QMarginsF();
+    QTest::newRow("margins a point short of the page across")
+        << margins("10,20,584.28,40") << true << QMarginsF(10, 20, 584.28, 40);
+    QTest::newRow("margins filling the page down") << margins("10,20,30,399.53") << false << QMarginsF();
+    QTest::newRow("margins a point short of the page down")
+        << margins("10,20,30,398.53") << true << QMarginsF(10, 20, 30, 398.53);
+    QTest::newRow("empty") << QString() << false << QMarginsF();
+    QTest::newRow("no pairs") << QStringLiteral("nonsense") << false << QMarginsF();
+    QTest::newRow("a number that is none") << QString(a5).replace(QLatin1String("Width=419.53"), QLatin1String("Width=wide")) << false << QMarginsF();
+    QTest::newRow("no orientation") << QString(a5).replace(QLatin1String("Landscape"), QLatin1String("Sideways")) << false << QMarginsF();
+    QTest::newRow("margins wider than the page") << margins("300,20,300,40") << false << QMarginsF();
+    QTest::newRow("three margins") << margins("10,20,30") << false << QMarginsF();
+    QTest::newRow("no resolution") << QString(a5).replace(QLatin1String("HorizontalResolution=360"), QLatin1String("HorizontalResolution=0")) << false << QMarginsF();
+    QTest::newRow("negative page") << QString(a5).replace(QLatin1String("Height=595.28"), QLatin1String("Height=-595")) << false << QMarginsF();
   }
   void setupText() {
     QFETCH(QString, text);
@@ -144,7 +155,7 @@ class PrintTests : public FixtureTest {
     }
     QCOMPARE(setup.Layout().pageSize().id(), QPageSize::A5);
     QVERIFY(setup.Landscape());
-    QCOMPARE(setup.Layout().margins(QPageLayout::Point), QMarginsF(10, 20, 30, 40));
+    QTEST(setup.Layout().margins(QPageLayout::Point), "margins");
     QCOMPARE(setup.MaxHorizontalResolution(), 360);
     QCOMPARE(setup.MaxVerticalResolution(), 720);
     // A fresh set-up restores the same from the text it writes.
@@ -313,6 +324,30 @@ class PrintTests : public FixtureTest {
     Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written.").arg(pdf),
                               QStringLiteral("Ok"));
     QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    QVERIFY(!Platform::Environment::BusyCursor());
+  }
+
+  // Printing into a file on a file system with too little room for it: the print says why, with the system's reason, and the file that was there
+  // before stays as it was, with nothing beside it.
+  void aPrintIntoAFileWithoutRoomSaysWhy_data() {
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("room for 4 KB") << qint64(4096);
+  }
+  void aPrintIntoAFileWithoutRoomSaysWhy() {
+    QFETCH(qint64, room);
+    const QString pdf = Fixture::WriteFile(QStringLiteral("out/print.pdf"), "the print before");
+    Noise_Picture(600, 600);
+    Answer_Print(pdf, true);
+    Fixture::ExpectMessageBox(
+        QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written: File too large").arg(pdf),
+        QStringLiteral("Ok"));
+    {
+      const Fixture::FileSizeLimit limit(room);
+      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+    }
+    QCOMPARE(Fixture::ReadFile(pdf), QByteArray("the print before"));
+    QCOMPARE(QDir(Fixture::Home() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("print.pdf")});
     QVERIFY(!Platform::Environment::BusyCursor());
   }
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <csignal>
 #include <ctime>
 
 #include "app/App.h"
@@ -94,6 +95,19 @@ void UseFreshHome() {
 }
 
 QString Home() { return CurrentHome(); }
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved_;
+  small.rlim_cur = rlim_t(bytes);
+  setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  std::signal(SIGXFSZ, handler_);
+}
 
 QString SettingsFolder() {
   const QString f = CurrentHome() + QStringLiteral("/data/pixmura");

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTest>
 #include <functional>
+#include <sys/resource.h>
 
 #include "platform/ModalHost.h"
 #include "platform/Picture.h"
@@ -47,6 +48,21 @@ qint64 CpuMs();
 // Deletes the objects whose deletion was deferred until control returns to the event loop (windows
 // that closed), as the loop does.
 void DeleteDeferred();
+
+// While it stands, no file may grow beyond `bytes`, as on a file system with only that much room: a
+// write past it fails with "File too large" (EFBIG) instead of ending the program. Limits this process
+// alone, root included.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(qint64 bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*handler_)(int) = nullptr;
+};
 
 // After each test: the problems found (unexpected or unanswered modal waits, failed checks); empty when
 // all is well.
