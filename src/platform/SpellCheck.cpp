@@ -252,13 +252,22 @@ struct SpellChecker::Dictionary {
       const QString asked = regionMay && aloneMay ? tag : aloneMay ? alone : QString();
       const QByteArray t = asked.toUtf8();
       if (t.isEmpty() || !enchant_broker_dict_exists(broker, t.constData())) continue;
-      for (const char* list : {".dic", ".exc"})
-        Copy_Setup_File(user + QLatin1Char('/') + asked + QLatin1String(list),
-                        folder.filePath(asked + QLatin1String(list)), kMaxWordListBytes);
+      // The personal word lists Enchant keeps are those of the language it serves: the one asked for, or
+      // the language alone when it falls back to that.
+      for (const QString& lists : {asked, alone})
+        for (const char* list : {".dic", ".exc"})
+          Copy_Setup_File(user + QLatin1Char('/') + lists + QLatin1String(list),
+                          folder.filePath(lists + QLatin1String(list)), kMaxWordListBytes);
       dict = enchant_broker_request_dict(broker, t.constData());
       if (dict) {
         language = asked;
-        wordList = user + QLatin1Char('/') + asked + QStringLiteral(".dic");
+        enchant_dict_describe(
+            dict,
+            [](const char* const served, const char* const, const char* const, const char* const, void* into) {
+              *static_cast<QString*>(into) = QString::fromUtf8(served);
+            },
+            &language);
+        wordList = user + QLatin1Char('/') + language + QStringLiteral(".dic");
         break;
       }
     }

@@ -466,15 +466,21 @@ class SpellCheckTests : public FixtureTest {
 
   // "Ignore Spelling" accepts the word, every time it occurs, while the window stays open; "Learn
   // Spelling" adds it to the user's word list, so that it is known at the next opening too.
+  // Also in a region checked with the dictionary of another region of its language.
   void ignoringAndLearningAWord_data() {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("knownWhenReopened");
-    QTest::newRow("ignore") << "Ignore Spelling" << false;
-    QTest::newRow("learn") << "Learn Spelling" << true;
+    QTest::newRow("ignore") << "Ignore Spelling" << "xx_XX" << false;
+    QTest::newRow("learn") << "Learn Spelling" << "xx_XX" << true;
+    QTest::newRow("ignore, in a region without a dictionary") << "Ignore Spelling" << "xx_YY" << false;
+    QTest::newRow("learn, in a region without a dictionary") << "Learn Spelling" << "xx_YY" << true;
   }
   void ignoringAndLearningAWord() {
     QFETCH(QString, entry);
+    QFETCH(QString, locale);
     QFETCH(bool, knownWhenReopened);
+    SpellChecker::OverrideLanguages(SpellChecker::LanguagesOf(locale));
     winTEXT* w = Open();
     Type(w, QStringLiteral("Pixmura banana\nPixmura chery"));
     QCOMPARE(Underlined(w), (QStringList{"Pixmura", "Pixmura", "chery"}));
