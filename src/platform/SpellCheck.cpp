@@ -1,6 +1,8 @@
 #include "platform/SpellCheck.h"
 
+#include <enchant-provider.h>
 #include <enchant.h>
+#include <glib.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -16,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,17 +95,96 @@ bool Copy_Setup_File(const QString& from, const QString& to, qint64 maxBytes) {
   return false;
 }
 
-// Copies one of the user's Hunspell dictionaries, "<name>.dic" (its words) and "<name>.aff" (its
-// affixes), when both may be read; otherwise neither is there, and Enchant looks for the language's
-// dictionary among the system's.
-void Copy_Dictionary(const QString& from, const QString& to) {
-  if (!QFileInfo::exists(from + QStringLiteral(".dic"))) return;
+// Copies a Hunspell dictionary, "<from>.dic" (its words) and "<from>.aff" (its affixes), to "<to>.dic"
+// and "<to>.aff" when both may be read; otherwise neither copy is there.
+bool Copy_Dictionary(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(to).absolutePath());
   if (Copy_Setup_File(from + QStringLiteral(".dic"), to + QStringLiteral(".dic"), kMaxDictionaryBytes) &&
       Copy_Setup_File(from + QStringLiteral(".aff"), to + QStringLiteral(".aff"), kMaxDictionaryBytes))
-    return;
+    return true;
   QFile::remove(to + QStringLiteral(".dic"));
+  return false;
 }
+
+// The folders besides the user's where Enchant's Hunspell looks for a dictionary, in its order:
+// "hunspell" in each of the system's data folders (XDG_DATA_DIRS as the desktop library read it first,
+// whose head may be a folder of the user's), in Enchant's own folder, and Hunspell's own folder.
+QStringList Shared_Dictionary_Folders() {
+  QStringList folders;
+  for (const gchar* const* data = g_get_system_data_dirs(); data && *data; ++data)
+    folders << QFile::decodeName(*data) + QStringLiteral("/hunspell");
+  if (char* prefix = enchant_get_prefix_dir()) {
+    folders << QFile::decodeName(prefix) + QStringLiteral("/share/enchant/hunspell");
+    std::free(prefix);
+  }
+  if (char* own = enchant_relocate("/usr/share/hunspell")) {
+    folders << QFile::decodeName(own);
+    std::free(own);
+  }
+  return folders;
+}
+
+// Whether Hunspell, asked for the dictionary of the name, takes the file of words: "<name>.dic", or
+// the name followed by a mark ("de_AT-frami.dic" for "de_AT", "de_AT.dic" for "de").
+bool Serves(const QString& file, const QString& name) {
+  if (!file.endsWith(QLatin1String(".dic")) || file.size() < name.size() + 4 || !file.startsWith(name)) return false;
+  const char16_t after = file.at(name.size()).unicode();
+  return after >= 128 || std::ispunct(int(after));
+}
+
+// The dictionaries (their files of words) Hunspell would open for the name, in the order it looks for
+// them: "<name>.dic" in each folder, then in each folder every file that serves the name. Only those
+// whose affixes are there count, as Hunspell takes no other.
+QStringList Dictionaries_For(const QString& name, const QStringList& folders) {
+  QStringList found;
+  const auto add = [&found](const QString& words) {
+    if (!found.contains(words) && QFileInfo::exists(words.chopped(3) + QStringLiteral("aff"))) found << words;
+  };
+  for (const QString& folder : folders) {
+    const QString words = folder + QLatin1Char('/') + name + QStringLiteral(".dic");
+    if (QFileInfo::exists(words)) add(words);
+  }
+  for (const QString& folder : folders)
+    for (const QString& file :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+      if (Serves(file, name)) add(folder + QLatin1Char('/') + file);
+  return found;
+}
+
+// The Hunspell dictionaries of the spell checker's own folder, which Hunspell searches before any
+// other: for each name it may be asked for (a language and region, "de_AT", and the language alone,
+// "de", which Enchant asks for when no dictionary serves the region), a copy of the first dictionary it
+// would open for that name, from the user's folder or any other, whose words and affixes are both
+// regular files within their bound. The copy is named "<name>.dic" and "<name>.aff", so that Hunspell
+// takes it before any other of the name. Any other dictionary is left out.
+class Own_Dictionaries {
+ public:
+  enum class Held { Nothing, Copy, Refused };
+
+  Own_Dictionaries(QStringList folders, QString own) : folders_(std::move(folders)), own_(std::move(own)) {}
+
+  // What the own folder holds for the name: a copy, or nothing as no dictionary serves the name, or
+  // nothing as none that serves it may be read (a pipe, a device, a file over its bound). Hunspell must
+  // then not be asked for the name: it would open one of those.
+  Held For(const QString& name) {
+    if (const auto known = held_.constFind(name); known != held_.cend()) return *known;
+    Held held = Held::Nothing;
+    for (const QString& words : Dictionaries_For(name, folders_)) {
+      if (Copy_Dictionary(words.chopped(4), own_ + QLatin1Char('/') + name)) {
+        held = Held::Copy;
+        break;
+      }
+      held = Held::Refused;
+    }
+    held_.insert(name, held);
+    return held;
+  }
+
+ private:
+  QStringList folders_;
+  QString own_;
+  QHash<QString, Held> held_;
+};
 
 // Adds the word as a line of the personal word list, when that is a regular file (through links) or
 // nothing yet; a list that is anything else, or a link to anything else, is never opened for writing.
@@ -133,11 +216,12 @@ void Append_To_Word_List(const QString& path, const QByteArray& word) {
 // Enchant and the spell checkers under it read their files in the user's folders themselves, however
 // large, whatever they are (a pipe that never ends, a device), and write learnt words through any link:
 // its settings, the dictionaries the user installed, the personal word lists, and Aspell's settings in
-// the home folder. So they are given a folder of the program's own for the dictionary's whole life,
-// made before Enchant starts, which they take for both the user's folder and the home folder. Into it
-// are copied, each only when it may be read: the settings, the user's Hunspell dictionaries of the
-// languages tried, and their personal word lists. Aspell's own settings and lists are left out, as its
-// settings may name any other file. Learnt words go into both word lists.
+// the home folder; Hunspell reads its dictionaries in the system's data folders as well, the first of
+// which may be one of the user's. So they are given a folder of the program's own for the dictionary's
+// whole life, made before Enchant starts, which they take for both the user's folder and the home
+// folder. Into it are copied, each only when it may be read: the settings, the Hunspell dictionaries of
+// the languages tried (see Own_Dictionaries), and their personal word lists. Aspell's own settings and
+// lists are left out, as its settings may name any other file. Learnt words go into both word lists.
 struct SpellChecker::Dictionary {
   QTemporaryDir folder{Own_Folder_Template()};
   EnchantBroker* broker = nullptr;
@@ -152,28 +236,38 @@ struct SpellChecker::Dictionary {
     const QStringList languages = SpellChecker::Languages();
     Copy_Setup_File(user + QStringLiteral("/enchant.ordering"), folder.filePath(QStringLiteral("enchant.ordering")),
                     kMaxWordListBytes);
-    // Hunspell looks for the dictionary of "de_AT" under that name, then under the language's, "de".
-    QStringList names;
-    for (const QString& tag : languages)
-      for (const QString& name : {tag, tag.section(QLatin1Char('_'), 0, 0)})
-        if (!name.isEmpty() && !names.contains(name)) names << name;
-    for (const QString& name : names)
-      Copy_Dictionary(user + QStringLiteral("/hunspell/") + name, folder.filePath(QStringLiteral("hunspell/") + name));
+    Own_Dictionaries hunspell(QStringList{user + QStringLiteral("/hunspell")} + Shared_Dictionary_Folders(),
+                              folder.filePath(QStringLiteral("hunspell")));
 
     const Environment_Set own("ENCHANT_CONFIG_DIR", folder.path());
     const Environment_Set aspell("ASPELL_CONF", QStringLiteral("home-dir ") + folder.path());
     broker = enchant_broker_init();
     if (!broker) return;
     for (const QString& tag : languages) {
-      const QByteArray t = tag.toUtf8();
+      // Asked for "de_AT", Enchant asks Hunspell for "de" too when nothing serves the region: the
+      // region is asked for only when Hunspell may be asked for both, the language alone when only it may.
+      const QString alone = tag.section(QLatin1Char('_'), 0, 0);
+      const bool regionMay = hunspell.For(tag) != Own_Dictionaries::Held::Refused;
+      const bool aloneMay = hunspell.For(alone) != Own_Dictionaries::Held::Refused;
+      const QString asked = regionMay && aloneMay ? tag : aloneMay ? alone : QString();
+      const QByteArray t = asked.toUtf8();
       if (t.isEmpty() || !enchant_broker_dict_exists(broker, t.constData())) continue;
-      for (const char* list : {".dic", ".exc"})
-        Copy_Setup_File(user + QLatin1Char('/') + tag + QLatin1String(list),
-                        folder.filePath(tag + QLatin1String(list)), kMaxWordListBytes);
+      // The personal word lists Enchant keeps are those of the language it serves: the one asked for, or
+      // the language alone when it falls back to that.
+      for (const QString& lists : {asked, alone})
+        for (const char* list : {".dic", ".exc"})
+          Copy_Setup_File(user + QLatin1Char('/') + lists + QLatin1String(list),
+                          folder.filePath(lists + QLatin1String(list)), kMaxWordListBytes);
       dict = enchant_broker_request_dict(broker, t.constData());
       if (dict) {
-        language = tag;
-        wordList = user + QLatin1Char('/') + tag + QStringLiteral(".dic");
+        language = asked;
+        enchant_dict_describe(
+            dict,
+            [](const char* const served, const char* const, const char* const, const char* const, void* into) {
+              *static_cast<QString*>(into) = QString::fromUtf8(served);
+            },
+            &language);
+        wordList = user + QLatin1Char('/') + language + QStringLiteral(".dic");
         break;
       }
     }

@@ -109,6 +109,14 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, handler_);
 }
 
+QString SharedDataFolder() { return Root() + QStringLiteral("/shared"); }
+
+void ShareDataFolder() {
+  const QByteArray system = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(SharedDataFolder()) + ':' +
+                               (system.isEmpty() ? QByteArray("/usr/local/share:/usr/share") : system));
+}
+
 QString SettingsFolder() {
   const QString f = CurrentHome() + QStringLiteral("/data/pixmura");
   QDir().mkpath(f);
@@ -117,6 +125,8 @@ QString SettingsFolder() {
 
 void Begin() {
   UseFreshHome();
+  QDir(SharedDataFolder()).removeRecursively();
+  QDir().mkpath(SharedDataFolder());
   // Every test starts with the timers held still; a test steps them itself.
   Platform::Timer::Hold(true);
   errorWindowExpected = false;

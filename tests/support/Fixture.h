@@ -18,6 +18,12 @@ void SetRoot(const QString& path);
 // word list (ENCHANT_CONFIG_DIR) at new empty folders.
 void UseFreshHome();
 QString Home();
+// A folder of the run's at the head of the system's data folders (XDG_DATA_DIRS), as some package systems
+// put one of the user's there; emptied before every test.
+QString SharedDataFolder();
+// Puts the shared data folder at the head of the system's data folders, before the desktop library
+// first reads them (it keeps what it read first for the whole run).
+void ShareDataFolder();
 // The program's settings folder for this test ($XDG_DATA_HOME/pixmura), made when missing.
 QString SettingsFolder();
 

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   QTemporaryDir root(QDir::tempPath() + QStringLiteral("/pixmura-test-XXXXXX"));
   Fixture::SetRoot(root.path());
   Fixture::UseFreshHome();
+  Fixture::ShareDataFolder();
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
 
   // A crash ends the test program at once, with the sanitizer's report where it has one; the test

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -158,10 +159,16 @@ QString Elsewhere(const QString& name) {
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
 // The files of the user's spelling set-up that the spell checker reads, for the test's language: the
-// personal word lists, the spell checker's settings, the words and the affixes of the user's dictionary,
-// and the settings of Aspell (one kind of dictionary) in the home folder.
+// personal word lists, the spell checker's settings, the words and the affixes of the user's dictionary
+// (also when a sound copy of it is shared, see Share_The_Dictionary), the words and the affixes of a
+// dictionary in the first of the system's data folders, and the settings of Aspell (one kind of
+// dictionary) in the home folder.
 QString Place(const QString& place) {
   const QString user = qEnvironmentVariable("ENCHANT_CONFIG_DIR");
+  const QString shared = Fixture::SharedDataFolder() + QStringLiteral("/hunspell/xx_XX");
+  if (place == QLatin1String("shared dictionary words")) return shared + QStringLiteral(".dic");
+  if (place == QLatin1String("shared dictionary affixes")) return shared + QStringLiteral(".aff");
+  if (place == QLatin1String("dictionary words, shared too")) return user + QStringLiteral("/hunspell/xx_XX.dic");
   if (place == QLatin1String("learnt words")) return WordList(QStringLiteral(".dic"));
   if (place == QLatin1String("excluded words")) return WordList(QStringLiteral(".exc"));
   if (place == QLatin1String("settings")) return user + QStringLiteral("/enchant.ordering");
@@ -175,12 +182,12 @@ QString Place(const QString& place) {
 // dictionary's words "banana" and "Pixmura"; padded with a last line (a comment, or a word nobody types)
 // to the number of bytes when one is given.
 QByteArray Sound_File(const QString& place, qint64 bytes = 0) {
-  QByteArray content = place == QLatin1String("learnt words")        ? "Pixmura\n"
-                       : place == QLatin1String("excluded words")     ? "banana\n"
-                       : place == QLatin1String("settings")           ? "xx_XX:aspell,hunspell\n"
-                       : place == QLatin1String("dictionary words")   ? "2\nbanana\nPixmura\n"
-                       : place == QLatin1String("dictionary affixes") ? kAffixes
-                                                                       : "lang xx\n";
+  QByteArray content = place == QLatin1String("learnt words")         ? "Pixmura\n"
+                       : place == QLatin1String("excluded words")      ? "banana\n"
+                       : place == QLatin1String("settings")            ? "xx_XX:aspell,hunspell\n"
+                       : place.contains(QLatin1String("dictionary words"))   ? "2\nbanana\nPixmura\n"
+                       : place.contains(QLatin1String("dictionary affixes")) ? kAffixes
+                                                                              : "lang xx\n";
   if (bytes > content.size() + 1) content += '#' + QByteArray(bytes - content.size() - 2, 'z') + '\n';
   return content;
 }
@@ -236,6 +243,18 @@ void Ask_Aspell_First(const QString& place) {
                             Place(QStringLiteral("settings"))));
 }
 
+// For a place in a shared data folder, the user's dictionary goes there, sound, before the row's file is
+// made in its place; for the user's own dictionary "shared too", a sound one goes there as well.
+void Share_The_Dictionary(const QString& place) {
+  const bool moved = place.startsWith(QLatin1String("shared "));
+  if (!moved && !place.endsWith(QLatin1String("shared too"))) return;
+  for (const char* part : {"words", "affixes"}) {
+    const QString shared = QStringLiteral("shared dictionary ") + QLatin1String(part);
+    QVERIFY(Make_Setup_File(QStringLiteral("a regular file"), Sound_File(shared), 0, Place(shared)));
+    if (moved) QVERIFY(QFile::remove(Place(QStringLiteral("dictionary ") + QLatin1String(part))));
+  }
+}
+
 // Stands at the writing end of a named pipe: whenever something opens the pipe to read, it is given the
 // word "Pixmura" and the end of the pipe, so that no reader waits; the readers are counted.
 class Pipe_Writer {
@@ -259,6 +278,12 @@ class Pipe_Writer {
 
  private:
   void Serve() {
+    // A reader that goes before the word is written (a spell checker that gives up on the first line)
+    // makes the write fail, not end the test program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (true) {
       const int fd = ::open(path_.constData(), O_WRONLY);
       if (fd < 0) return;
@@ -321,18 +346,28 @@ class SpellCheckTests : public FixtureTest {
   }
 
   // The dictionary is the one of the user's language; English when there is none for it.
+  // A region without a dictionary of its own takes the language's: the one named by the language alone,
+  // or another region's.
   void theDictionaryOfTheUsersLanguage_data() {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dictionary");
     QTest::addColumn<QStringList>("underlined");
-    QTest::newRow("a language with a dictionary") << "xx_XX" << QStringList{"cherry"};
-    QTest::newRow("a language without one: English") << "zz_ZZ" << QStringList{"banana"};
-    QTest::newRow("no language (the C locale): English") << "C" << QStringList{"banana"};
-    QTest::newRow("the system's locale") << QString() << QStringList{"banana"};
+    QTest::newRow("a language with a dictionary") << "xx_XX" << "xx_XX" << QStringList{"cherry"};
+    QTest::newRow("a region without one: the language's") << "xx_YY" << "xx" << QStringList{"cherry"};
+    QTest::newRow("a region without one: another region's") << "xx_YY" << "xx_XX" << QStringList{"cherry"};
+    QTest::newRow("a language without one: English") << "zz_ZZ" << "xx_XX" << QStringList{"banana"};
+    QTest::newRow("no language (the C locale): English") << "C" << "xx_XX" << QStringList{"banana"};
+    QTest::newRow("the system's locale") << QString() << "xx_XX" << QStringList{"banana"};
   }
   void theDictionaryOfTheUsersLanguage() {
     QFETCH(QString, locale);
+    QFETCH(QString, dictionary);
     QFETCH(QStringList, underlined);
-    Dictionary(QStringLiteral("xx_XX"), {QStringLiteral("apple"), QStringLiteral("banana")});
+    if (dictionary != QLatin1String("xx_XX")) {
+      QVERIFY(QFile::remove(Place(QStringLiteral("dictionary words"))));
+      QVERIFY(QFile::remove(Place(QStringLiteral("dictionary affixes"))));
+    }
+    Dictionary(dictionary, {QStringLiteral("apple"), QStringLiteral("banana")});
     Dictionary(QStringLiteral("en_US"), {QStringLiteral("apple"), QStringLiteral("cherry")});
     if (locale.isNull()) {
       // Whatever this machine's locale is, its language finds the English words of the test.
@@ -431,15 +466,21 @@ class SpellCheckTests : public FixtureTest {
 
   // "Ignore Spelling" accepts the word, every time it occurs, while the window stays open; "Learn
   // Spelling" adds it to the user's word list, so that it is known at the next opening too.
+  // Also in a region checked with the dictionary of another region of its language.
   void ignoringAndLearningAWord_data() {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("knownWhenReopened");
-    QTest::newRow("ignore") << "Ignore Spelling" << false;
-    QTest::newRow("learn") << "Learn Spelling" << true;
+    QTest::newRow("ignore") << "Ignore Spelling" << "xx_XX" << false;
+    QTest::newRow("learn") << "Learn Spelling" << "xx_XX" << true;
+    QTest::newRow("ignore, in a region without a dictionary") << "Ignore Spelling" << "xx_YY" << false;
+    QTest::newRow("learn, in a region without a dictionary") << "Learn Spelling" << "xx_YY" << true;
   }
   void ignoringAndLearningAWord() {
     QFETCH(QString, entry);
+    QFETCH(QString, locale);
     QFETCH(bool, knownWhenReopened);
+    SpellChecker::OverrideLanguages(SpellChecker::LanguagesOf(locale));
     winTEXT* w = Open();
     Type(w, QStringLiteral("Pixmura banana\nPixmura chery"));
     QCOMPARE(Underlined(w), (QStringList{"Pixmura", "Pixmura", "chery"}));
@@ -545,6 +586,17 @@ class SpellCheckTests : public FixtureTest {
     QTest::newRow("dictionary affixes, a byte more") << aff << "a regular file" << 0 << dictionary + 1 << none;
     QTest::newRow("dictionary affixes, a named pipe") << aff << "a named pipe" << 0 << qint64(0) << none;
     QTest::newRow("dictionary affixes, a link to a zero device") << aff << "a link to a device" << 5 << qint64(0) << none;
+    // The same dictionary in the first of the system's data folders, and the user's left out in favour of
+    // a sound one there.
+    const QString sharedDic = QStringLiteral("shared dictionary words"), sharedAff = QStringLiteral("shared dictionary affixes");
+    QTest::newRow("shared dictionary words, a regular file") << sharedDic << "a regular file" << 0 << qint64(0) << both;
+    QTest::newRow("shared dictionary words, a byte more") << sharedDic << "a regular file" << 0 << dictionary + 1 << none;
+    QTest::newRow("shared dictionary words, a named pipe") << sharedDic << "a named pipe" << 0 << qint64(0) << none;
+    QTest::newRow("shared dictionary words, a link to a zero device") << sharedDic << "a link to a device" << 5 << qint64(0) << none;
+    QTest::newRow("shared dictionary affixes, a named pipe") << sharedAff << "a named pipe" << 0 << qint64(0) << none;
+    QTest::newRow("shared dictionary affixes, a link to a zero device") << sharedAff << "a link to a device" << 5 << qint64(0) << none;
+    QTest::newRow("dictionary words a named pipe, a sound one shared")
+        << QStringLiteral("dictionary words, shared too") << "a named pipe" << 0 << qint64(0) << both;
     // Aspell's settings may name any other file: they are never read.
     QTest::newRow("Aspell settings, a named pipe") << aspell << "a named pipe" << 0 << qint64(0) << ordered;
     QTest::newRow("Aspell settings, a link to a zero device") << aspell << "a link to a device" << 5 << qint64(0) << ordered;
@@ -557,6 +609,7 @@ class SpellCheckTests : public FixtureTest {
     QFETCH(QByteArray, result);
     const QByteArray content = Sound_File(place, bytes);
     if (bytes) QCOMPARE(qint64(content.size()), bytes);
+    Share_The_Dictionary(place);
     QVERIFY(Make_Setup_File(kind, content, unsigned(minor), Place(place)));
     Ask_Aspell_First(place);
     const std::optional<QByteArray> got = Bounded([] {
@@ -585,10 +638,13 @@ class SpellCheckTests : public FixtureTest {
     QTest::newRow("dictionary words") << "dictionary words" << QStringList{};
     QTest::newRow("dictionary affixes") << "dictionary affixes" << QStringList{};
     QTest::newRow("Aspell settings") << "Aspell settings" << QStringList{"Pixmura", "chery"};
+    QTest::newRow("shared dictionary words") << "shared dictionary words" << QStringList{};
+    QTest::newRow("shared dictionary affixes") << "shared dictionary affixes" << QStringList{};
   }
   void theWindowOpensWithAPipeInTheSetUp() {
     QFETCH(QString, place);
     QFETCH(QStringList, underlined);
+    Share_The_Dictionary(place);
     QVERIFY(Make_Setup_File(QStringLiteral("a named pipe"), {}, 0, Place(place)));
     Pipe_Writer writer(Place(place));
     Ask_Aspell_First(place);
@@ -597,6 +653,38 @@ class SpellCheckTests : public FixtureTest {
     Type(w, QStringLiteral("Pixmura apple chery"));
     QCOMPARE(Underlined(w), underlined);
     QCOMPARE(writer.Stop(), 0);
+    QCOMPARE(Main()->status_msg, QString());
+  }
+
+  // With no dictionary of the user's, the system's own English one (hunspell-en-us) checks the words,
+  // also when a shared data folder holds a named pipe in the place of that dictionary's words or
+  // affixes: the pipe is left out and never opened (a writer stands at it and counts who opens it).
+  void theSystemsOwnDictionary_data() {
+    QTest::addColumn<QString>("pipe");
+    QTest::newRow("alone") << QString();
+    QTest::newRow("behind a pipe for its words") << "en_US.dic";
+    QTest::newRow("behind a pipe for its affixes") << "en_US.aff";
+  }
+  void theSystemsOwnDictionary() {
+    QFETCH(QString, pipe);
+    SpellChecker::OverrideLanguages(QStringList{QStringLiteral("en_US")});
+    std::unique_ptr<Pipe_Writer> writer;
+    if (!pipe.isEmpty()) {
+      const QString folder = Fixture::SharedDataFolder() + QStringLiteral("/hunspell/");
+      QVERIFY(QDir().mkpath(folder));
+      // The other file of the pair is sound: only the pipe stands in the way.
+      QFile other(folder + (pipe.endsWith(QLatin1String(".dic")) ? QStringLiteral("en_US.aff") : QStringLiteral("en_US.dic")));
+      QVERIFY(other.open(QIODevice::WriteOnly));
+      other.write(pipe.endsWith(QLatin1String(".dic")) ? QByteArray(kAffixes) : QByteArray("1\nchery\n"));
+      other.close();
+      QVERIFY(Make_Setup_File(QStringLiteral("a named pipe"), {}, 0, folder + pipe));
+      writer = std::make_unique<Pipe_Writer>(folder + pipe);
+    }
+    winTEXT* w = Open();
+    QVERIFY(w);
+    Type(w, QStringLiteral("The apple and banana, chery"));
+    QCOMPARE(Underlined(w), QStringList{"chery"});
+    if (writer) QCOMPARE(writer->Stop(), 0);
     QCOMPARE(Main()->status_msg, QString());
   }
 
