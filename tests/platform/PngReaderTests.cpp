@@ -740,7 +740,9 @@ class PngReaderTests : public QObject {
       if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return QStringLiteral("not written");
       out.close();
       QImage image(w, h, QImage::Format_RGB888);
-      if (PngReader::DecodeInto(path, image) != own) return layout + QStringLiteral(": the own reader takes it or not");
+      QFile in(path);
+      if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("not opened");
+      if (PngReader::DecodeInto(&in, image) != own) return layout + QStringLiteral(": the own reader takes it or not");
       if (own && !HandDifference(image, colour, w, h).isEmpty())
         return layout + QStringLiteral(", own reader: ") + HandDifference(image, colour, w, h);
       QBuffer source;
