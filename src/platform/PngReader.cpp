@@ -190,7 +190,8 @@ struct Decompressor {
 
 // The bytes of a PNG file: an open file's, or a buffer's data. A file is read a stretch at a time through
 // a window of its own, never mapped nor read whole, so that a walk over gigabytes of chunks costs what
-// reading them costs and no more memory than a small file. The file is read where it lies (its descriptor's
+// reading them costs and no more memory than a small file; the bytes of many small chunks, read one
+// chunk after another, come from the window too. The file is read where it lies (its descriptor's
 // position is left alone) and only through the descriptor it was opened with, which outlives this.
 // Every read is checked against the size: a file that has not got the bytes asked for (one cut short
 // since, say) gives none.
@@ -221,11 +222,14 @@ class FileBytes {
     return window_.get() + (at - windowAt_);
   }
 
-  // Copies the n bytes from `at` into out; false when they cannot be had.
+  // Copies the n bytes from `at` into out; false when they cannot be had. Up to a stretch through the
+  // window (which it may move), more straight from the file.
   bool Read(qint64 at, size_t n, uchar* out) {
     if (!Within(at, n)) return false;
-    if (fd_ >= 0) return ReadFile(at, n, out);
-    std::memcpy(out, Memory() + at, n);
+    if (fd_ >= 0 && n > kStretch) return ReadFile(at, n, out);
+    const uchar* bytes = n > 0 ? At(at, n) : out;
+    if (!bytes) return false;
+    std::memcpy(out, bytes, n);
     return true;
   }
 
