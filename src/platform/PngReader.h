@@ -11,8 +11,9 @@
 namespace Platform::PngReader {
 
 // Decodes the PNG file that the device reads (an open file, read through its own descriptor and never
-// opened again, or a buffer) into the image, which has the file's size and the format of the picture the program
-// keeps of it: RGB888 for an RGB file (the 24-bit plane), ARGB32 (as Qt's reader gives it) for RGBA.
+// opened again, or a buffer) into the image, which has the file's size and the format of the picture
+// the program keeps of it: RGB888 for an RGB file (the 24-bit plane), ARGB32 (as Qt's reader gives it)
+// for RGBA.
 // True when every pixel was written; false, with the image's pixels undefined, for a file this reader
 // does not take or one it finds at fault. A zlib stream that holds more than the rows gives the rows
 // from its start, as with Qt's reader, and the rest is not inflated. The file is read where it lies, a
