@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/Shell.h"
 
@@ -55,6 +58,23 @@ bool ConverterFolder::Bring(const QString& file, const QString& name) {
   if (!IsValid()) return false;
   const QString absolute = QFileInfo(file).absoluteFilePath();
   return QFile::link(absolute, Path(name)) || QFile::copy(absolute, Path(name));
+}
+
+bool ConverterFolder::Bring(QFile& file, const QString& name) {
+  if (!IsValid() || file.handle() < 0) return false;
+  QFile copy(Path(name));
+  if (!copy.open(QIODevice::WriteOnly)) return false;
+  // Read where it lies: the descriptor's position is the readers' own.
+  const qint64 size = file.size();
+  std::vector<char> buffer(size_t(std::min<qint64>(size, 1 << 20)));
+  for (qint64 at = 0; at < size;) {
+    const size_t n = size_t(std::min<qint64>(qint64(buffer.size()), size - at));
+    const ssize_t got = ::pread(file.handle(), buffer.data(), n, off_t(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || copy.write(buffer.data(), got) != got) return false;
+    at += got;
+  }
+  return copy.flush();
 }
 
 ConvertResult ConverterFolder::Execute(const QStringList& arguments, qint64 pixels) {

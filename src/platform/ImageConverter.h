@@ -1,6 +1,7 @@
 #pragma once
 // The outside image converter (ImageMagick's "convert"), run with an argument list, never through a
 // command interpreter. It writes GIF and TIFF files and reads the picture types that Qt has no decoder for.
+#include <QFile>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ class ConverterFolder {
   QString Path(const QString& name) const { return dir_.filePath(name); }
   // Puts the file into the folder under the plain name: a link to it, or a copy where no link can be made.
   bool Bring(const QString& file, const QString& name);
+  // Puts a copy of the open file (from its start, as far as it went when it was opened) into the folder
+  // under the plain name, read through its own descriptor: the converter never opens the user's file by
+  // its name, which may lead elsewhere by now.
+  bool Bring(QFile& file, const QString& name);
   // Converts the folder's file `input`, read as `inputFormat` (first page or frame only), into the
   // folder's file `output` written as `outputFormat`. `pixels` scales the time-out.
   ConvertResult Run(const QString& input, const QString& inputFormat, const QString& output,

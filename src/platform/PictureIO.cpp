@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Environment.h"
 #include "platform/ImageConverter.h"
@@ -34,6 +35,11 @@ bool PictureIO::QtReads(const QString& type) {
 }
 
 namespace {
+
+std::function<void(const QString&)>& CheckedHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
 
 bool AllOpaque(const QImage& argb) {
   for (int y = 0; y < argb.height(); ++y) {
@@ -85,11 +91,11 @@ DecodedPicture ReadWithQt(QImageReader& reader) {
     try {
       // The plainest PNG files (the program's own) are decoded by the program's faster reader; an RGB
       // file straight into the 24-bit plane its picture keeps.
-      if (reader.format() == "png" && !reader.fileName().isEmpty() &&
+      if (reader.format() == "png" && qobject_cast<QFile*>(reader.device()) &&
           (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)) {
         QImage plain = AllocateImage(claimed.width(), claimed.height(),
                                      format == QImage::Format_RGB32 ? QImage::Format_RGB888 : format);
-        if (PngReader::DecodeInto(reader.fileName(), plain)) return FromDecoded(plain, DepthOf(plain));
+        if (PngReader::DecodeInto(reader.device(), plain)) return FromDecoded(plain, DepthOf(plain));
       }
       img = AllocateImage(claimed.width(), claimed.height(), format);
     } catch (const OutOfMemoryException&) {
@@ -110,11 +116,11 @@ DecodedPicture ReadWithQt(QImageReader& reader) {
   return FromDecoded(img, DepthOf(img));
 }
 
-DecodedPicture ReadWithConverter(const QString& path, const QString& type) {
+DecodedPicture ReadWithConverter(QFile& file, const QString& type) {
   DecodedPicture d;
   ConverterFolder folder;
   const QString input = QStringLiteral("in.") + type.toLower();
-  if (!folder.Bring(path, input)) return d;
+  if (!folder.Bring(file, input)) return d;
   // The size from the file's header: the conversion's time-out follows the pixels (a small file may
   // hold a large picture), and a picture larger than the program can hold is not converted at all.
   ConvertResult c;
@@ -199,18 +205,29 @@ QString Commit(QSaveFile& file, const QString& writerFailure) {
 
 DecodedPicture PictureIO::Read(const QString& path, const QString& type) {
   DecodedPicture d;
-  const QFileInfo info(path);
-  if (!info.isFile() || !info.isReadable()) return d;
+  // Opened once, without waiting on a pipe that the name may lead to (now, or since it was chosen), and
+  // only a regular file: every reader reads this file, never the name, which may lead elsewhere by then.
+  QString why;
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) return d;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return d;
+  }
+  if (CheckedHook()) CheckedHook()(path);
   RaiseAllocationLimit();
   if (!QtReads(type)) {
-    if (ImageConverter::Available()) return ReadWithConverter(path, type);
+    if (ImageConverter::Available()) return ReadWithConverter(file, type);
     return d;
   }
   // The decoder is chosen by the contents, so a JPEG named .png still opens.
-  QImageReader reader(path);
+  QImageReader reader(&file);
   if (!reader.canRead()) return d;
   return ReadWithQt(reader);
 }
+
+void PictureIO::SetCheckedHook(std::function<void(const QString& path)> hook) { CheckedHook() = std::move(hook); }
 
 DecodedPicture PictureIO::ReadData(const QByteArray& data, qint64 maxPixels) {
   DecodedPicture d;

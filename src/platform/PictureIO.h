@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "platform/Picture.h"
 
@@ -53,6 +54,10 @@ class PictureIO {
 
   // True when Qt has a decoder for the type.
   static bool QtReads(const QString& type);
+
+  // Tests: called by Read with the path once the file has been found to be a regular file and before
+  // anything reads it, so that a test can make the name lead elsewhere right there. Null for none.
+  static void SetCheckedHook(std::function<void(const QString& path)> hook);
 };
 
 }  // namespace Platform

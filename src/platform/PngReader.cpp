@@ -188,24 +188,27 @@ struct Decompressor {
 
 // ---- The file's bytes, read where they lie.
 
-// The bytes of a PNG file: a file's, or a buffer's data. A file is read a stretch at a time through a
-// window of its own, never mapped nor read whole, so that a walk over gigabytes of chunks costs what
-// reading them costs and no more memory than a small file. Every read is checked against the size: a
-// file that has not got the bytes asked for (one cut short since, say) gives none.
+// The bytes of a PNG file: an open file's, or a buffer's data. A file is read a stretch at a time through
+// a window of its own, never mapped nor read whole, so that a walk over gigabytes of chunks costs what
+// reading them costs and no more memory than a small file; the bytes of many small chunks, read one
+// chunk after another, come from the window too. The file is read where it lies (its descriptor's
+// position is left alone) and only through the descriptor it was opened with, which outlives this.
+// Every read is checked against the size: a file that has not got the bytes asked for (one cut short
+// since, say) gives none.
 class FileBytes {
  public:
   static constexpr size_t kStretch = 256 * 1024;
 
   explicit FileBytes(QByteArray data) : data_(std::move(data)), size_(data_.size()) {}
-  explicit FileBytes(std::unique_ptr<QFile> file) : file_(std::move(file)), size_(file_->size()) {}
+  FileBytes(int fd, qint64 size) : fd_(fd), size_(size) {}
   qint64 Size() const { return size_; }
   // The bytes where they lie in memory; null for a file.
-  const uchar* Memory() const { return file_ ? nullptr : reinterpret_cast<const uchar*>(data_.constData()); }
+  const uchar* Memory() const { return fd_ >= 0 ? nullptr : reinterpret_cast<const uchar*>(data_.constData()); }
 
   // The n bytes from `at`, n no more than a stretch; null when they cannot be had. Good until the next call.
   const uchar* At(qint64 at, size_t n) {
     if (n > kStretch || !Within(at, n)) return nullptr;
-    if (!file_) return Memory() + at;
+    if (fd_ < 0) return Memory() + at;
     if (at < windowAt_ || at + qint64(n) > windowAt_ + qint64(windowSize_)) {
       if (!window_) {
         windowRoom_ = size_t(std::min(qint64(kStretch), size_));
@@ -219,11 +222,14 @@ class FileBytes {
     return window_.get() + (at - windowAt_);
   }
 
-  // Copies the n bytes from `at` into out; false when they cannot be had.
+  // Copies the n bytes from `at` into out; false when they cannot be had. Up to a stretch through the
+  // window (which it may move), more straight from the file.
   bool Read(qint64 at, size_t n, uchar* out) {
     if (!Within(at, n)) return false;
-    if (file_) return ReadFile(at, n, out);
-    std::memcpy(out, Memory() + at, n);
+    if (fd_ >= 0 && n > kStretch) return ReadFile(at, n, out);
+    const uchar* bytes = n > 0 ? At(at, n) : out;
+    if (!bytes) return false;
+    std::memcpy(out, bytes, n);
     return true;
   }
 
@@ -245,9 +251,8 @@ class FileBytes {
   bool Within(qint64 at, size_t n) const { return at >= 0 && at <= size_ && quint64(size_ - at) >= n; }
 
   bool ReadFile(qint64 at, size_t n, uchar* out) {
-    const int fd = file_->handle();
     while (n > 0) {
-      const ssize_t got = pread(fd, out, n, off_t(at));
+      const ssize_t got = pread(fd_, out, n, off_t(at));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       out += got;
@@ -258,13 +263,22 @@ class FileBytes {
   }
 
   QByteArray data_;
-  std::unique_ptr<QFile> file_;
+  int fd_ = -1;
   qint64 size_;
   std::unique_ptr<uchar[]> window_;  // the stretch of the file read last: where it starts, how long it is
   size_t windowRoom_ = 0;
   qint64 windowAt_ = 0;
   size_t windowSize_ = 0;
 };
+
+// The bytes that the device reads: a buffer's data, or the file an open QFile reads (through its own
+// descriptor, never opened again by name); null for anything else.
+std::unique_ptr<FileBytes> BytesOf(QIODevice* source) {
+  if (auto* buffer = qobject_cast<QBuffer*>(source)) return std::make_unique<FileBytes>(buffer->data());
+  auto* file = qobject_cast<QFile*>(source);
+  if (!file || !file->isOpen() || file->handle() < 0) return nullptr;
+  return std::make_unique<FileBytes>(file->handle(), file->size());
+}
 
 // A run of IDAT chunks that follow one another in the file, from the chunk at `first` to `end`, each
 // found whole already: how many there are, and the bytes of their data together.
@@ -482,13 +496,11 @@ bool Decode(FileBytes& bytes, QImage& image) {
 
 }  // namespace
 
-bool DecodeInto(const QString& path, QImage& image) {
+bool DecodeInto(QIODevice* source, QImage& image) {
   if (image.isNull()) return false;
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::ReadOnly)) return false;
   try {
-    FileBytes bytes(std::move(file));
-    return Decode(bytes, image);
+    const std::unique_ptr<FileBytes> bytes = BytesOf(source);
+    return bytes && Decode(*bytes, image);
   } catch (const std::exception&) {
     // Not enough memory here: Qt's reader has its own way with the file.
     return false;
@@ -712,15 +724,7 @@ std::unique_ptr<QIODevice> MakeRowsOnly(std::unique_ptr<FileBytes> bytes) {
 
 std::unique_ptr<QIODevice> RowsOnly(QIODevice* source) {
   try {
-    std::unique_ptr<FileBytes> bytes;
-    if (auto* buffer = qobject_cast<QBuffer*>(source)) {
-      bytes = std::make_unique<FileBytes>(buffer->data());
-    } else if (auto* named = qobject_cast<QFile*>(source)) {
-      auto file = std::make_unique<QFile>(named->fileName());
-      if (!file->open(QIODevice::ReadOnly)) return nullptr;
-      bytes = std::make_unique<FileBytes>(std::move(file));
-    }
-    if (bytes) return MakeRowsOnly(std::move(bytes));
+    if (std::unique_ptr<FileBytes> bytes = BytesOf(source)) return MakeRowsOnly(std::move(bytes));
   } catch (const std::exception&) {
     // Not enough memory for the rows: Qt's reader reads the file as it is, a row at a time.
   }

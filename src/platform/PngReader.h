@@ -10,18 +10,21 @@
 
 namespace Platform::PngReader {
 
-// Decodes the file into the image, which has the file's size and the format of the picture the program
-// keeps of it: RGB888 for an RGB file (the 24-bit plane), ARGB32 (as Qt's reader gives it) for RGBA.
+// Decodes the PNG file that the device reads (an open file, read through its own descriptor and never
+// opened again, or a buffer) into the image, which has the file's size and the format of the picture
+// the program keeps of it: RGB888 for an RGB file (the 24-bit plane), ARGB32 (as Qt's reader gives it)
+// for RGBA.
 // True when every pixel was written; false, with the image's pixels undefined, for a file this reader
 // does not take or one it finds at fault. A zlib stream that holds more than the rows gives the rows
 // from its start, as with Qt's reader, and the rest is not inflated. The file is read where it lies, a
 // stretch at a time: IDAT data past the rows is read to check its chunks' CRCs, and is neither gathered
 // (beyond a little more than the rows' size) nor inflated.
-bool DecodeInto(const QString& path, QImage& image);
+bool DecodeInto(QIODevice* source, QImage& image);
 
 // Qt's reader inflates the whole zlib stream of a PNG file before it gives the picture made of the rows
 // at the stream's start, and the stream may go on for gigabytes after them. For the PNG file that the
-// device (a file or a buffer) reads, this gives a device, open for reading, that reads as the same file
+// device (an open file or a buffer, as for DecodeInto) reads, this gives a device, open for reading,
+// that reads as the same file, through the source's descriptor for as long as the source is open,
 // with its IDAT chunks replaced by chunks that hold the rows the header asks for, stored uncompressed;
 // every other chunk is kept as it is, in its place. Null when the file is to be read as it is: no PNG
 // file, a header, IDAT chunk or stream at fault, a stream that ends before the rows or is cut short or

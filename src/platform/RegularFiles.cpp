@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,32 +22,46 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
 };
 }  // namespace
 
-QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
-  bytes.clear();
+int OpenRegularFile(const QString& path, QString& why) {
   // The kinds are told first from the name alone, so that a device or a pipe is not even opened.
   const QFileInfo info(path);
-  if (!info.exists()) return QStringLiteral("The file does not exist.");
-  if (info.isDir()) return QStringLiteral("It is a folder.");
-  if (!info.isFile()) return QStringLiteral("It is not a file.");
-  const QString tooLarge = QStringLiteral("The file is too large (over %1 MB).").arg(maxBytes / (1024 * 1024));
-  if (info.size() > maxBytes) return tooLarge;
+  why.clear();
+  if (!info.exists()) why = QStringLiteral("The file does not exist.");
+  else if (info.isDir()) why = QStringLiteral("It is a folder.");
+  else if (!info.isFile()) why = QStringLiteral("It is not a file.");
+  if (!why.isEmpty()) return -1;
   // The file may have been replaced since by a pipe, which would hold a plain open until a writer came:
   // it is opened without waiting, and what was opened is checked again.
-  const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return QStringLiteral("The file does not exist.");
-    return qt_error_string(errno);
+    why = errno == ENOENT ? QStringLiteral("The file does not exist.") : qt_error_string(errno);
+    return -1;
   }
   struct stat st {};
+  const int flags = ::fstat(fd.get(), &st) == 0 ? ::fcntl(fd.get(), F_GETFL) : -1;
+  if (flags == -1) why = qt_error_string(errno);
+  else if (S_ISDIR(st.st_mode)) why = QStringLiteral("It is a folder.");
+  else if (!S_ISREG(st.st_mode)) why = QStringLiteral("It is not a file.");
+  // A regular file's reads never wait on a writer: they read as any file's.
+  else if (::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) why = qt_error_string(errno);
+  return why.isEmpty() ? fd.Release() : -1;
+}
+
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+  bytes.clear();
+  QString why;
+  const Descriptor fd(OpenRegularFile(path, why));
+  if (fd.get() < 0) return why;
+  const QString tooLarge = QStringLiteral("The file is too large (over %1 MB).").arg(maxBytes / (1024 * 1024));
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return qt_error_string(errno);
-  if (S_ISDIR(st.st_mode)) return QStringLiteral("It is a folder.");
-  if (!S_ISREG(st.st_mode)) return QStringLiteral("It is not a file.");
   if (st.st_size > maxBytes) return tooLarge;
   // One byte more than allowed tells a file that grew while it was read from one that did not.
   const qsizetype most = qsizetype(maxBytes + 1);
@@ -61,9 +76,9 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int why = errno;
+      const int err = errno;
       bytes.clear();
-      return qt_error_string(why);
+      return qt_error_string(err);
     }
     done += n;
   }

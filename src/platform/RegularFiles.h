@@ -15,6 +15,12 @@ namespace Platform {
 // in between).
 QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
 
+// Opens the file for reading when it is a regular file (or a link to one), as ReadRegularFile does,
+// whatever its size: the descriptor (the caller closes it), or -1 with why not in `why`. Nothing waits
+// on a pipe that the name leads to, or comes to lead to while it is opened; every reader of the file is
+// to read it through this descriptor (the name may lead elsewhere by then), which reads as usual.
+int OpenRegularFile(const QString& path, QString& why);
+
 // Why nothing may be written at the path, or an empty text when a file may be made or replaced there:
 // nothing is there yet, or a regular file, or a link (through any number of links) to a regular file,
 // whose file is then the one replaced. A folder, a device, a pipe, a socket, or a link to any of them

@@ -1,8 +1,17 @@
 // File types, the loader, the notices and the recent files.
 #include <QBuffer>
+#include <QScopeGuard>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "FileHelpers.h"
 #include "platform/Environment.h"
+#include "platform/PictureIO.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
@@ -196,6 +205,95 @@ class TypesAndLoadingTests : public FixtureTest {
     QCOMPARE(pic->Height(), 10000);
     QCOMPARE(pic->Pixel(5000, 9999), Platform::Color(0xFF0000));
     QCOMPARE(pic->Pixel(5000, 5000), Platform::Color(0x5A8CC8));
+  }
+
+  // The chosen file is swapped for a named pipe that nobody writes right after it was found to be a
+  // regular file, before any reader has read it: the picture opens from the file that was checked, as
+  // it was, and nothing opens the pipe. (Whatever opens it to read is let go at once with an empty pipe,
+  // and counted.) The readers that take a file differ by its type and kind: the program's own PNG reader
+  // (a plain RGB file, as the program writes it), Qt's PNG reader given the rows alone (palette), Qt's
+  // other readers (BMP, JPEG, GIF), and the converter (TIFF, PICT).
+  void aPictureSwappedForAPipeOpensAsItWasChecked_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");  // the writer: "own" for the program's own PNG writer
+    QTest::addColumn<bool>("converted");     // written by the converter (TIFF and PICT are read by it too)
+    QTest::addColumn<bool>("menu");          // through File > Open, else through the loader
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("tolerance");
+    // JPEG: grey, so that no colour is shared between pixels, at the highest quality.
+    const QImage grey = Striped().convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("PNG, RGB, File > Open") << "plain.png" << QByteArray("own") << false << true << Striped() << 0;
+    QTest::newRow("PNG, RGB") << "plain.png" << QByteArray("own") << false << false << Striped() << 0;
+    QTest::newRow("PNG, palette") << "indexed.png" << QByteArray("png") << false << false
+                                  << Striped().convertToFormat(QImage::Format_Indexed8) << 0;
+    QTest::newRow("BMP, File > Open") << "pic.bmp" << QByteArray("bmp") << false << true << Striped() << 0;
+    QTest::newRow("JPEG") << "photo.jpg" << QByteArray("jpeg") << false << false << grey << 2;
+    QTest::newRow("GIF") << "pic.gif" << QByteArray("gif") << true << false << Striped() << 0;
+    QTest::newRow("TIFF") << "pic.tiff" << QByteArray("tiff") << true << false << Striped() << 0;
+    QTest::newRow("PICT, File > Open") << "pic.pict" << QByteArray("pict") << true << true << Striped() << 0;
+  }
+  void aPictureSwappedForAPipeOpensAsItWasChecked() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, converted);
+    QFETCH(bool, menu);
+    QFETCH(QImage, picture);
+    QFETCH(int, tolerance);
+    const QString folder = Fixture::Home() + QStringLiteral("/swap");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    const QByteArray pipe = QFile::encodeName(folder + QStringLiteral("/pipe"));
+    if (format == "own") {
+      QVERIFY(Platform::PictureIO::Write(picture, path, "png").ok);
+    } else if (converted) {
+      if (!Platform::ImageConverter::Available()) QSKIP("ImageMagick's convert is not installed");
+      const QString png = WriteImage(QStringLiteral("swap-source.png"), picture);
+      QVERIFY(Platform::ImageConverter::Convert(png, QStringLiteral("png"), path, QString::fromLatin1(format)).ok);
+    } else {
+      QImageWriter writer(path, format);
+      writer.setQuality(100);
+      QVERIFY(writer.write(picture));
+    }
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+
+    // A reader that opens the pipe waits there for a writer; one is there at once, and goes, so that
+    // the reader reads nothing and goes on.
+    std::atomic<bool> done{false};
+    std::atomic<int> waited{0};
+    std::thread writer([&] {
+      while (!done) {
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+          continue;
+        }
+        ++waited;
+        ::close(fd);
+      }
+    });
+    // The pipe keeps its own name too, where it is watched.
+    const QByteArray second = pipe + "-2";
+    Platform::PictureIO::SetCheckedHook([&](const QString& checked) {
+      if (checked != path) return;
+      QCOMPARE(::link(pipe.constData(), second.constData()), 0);
+      QCOMPARE(std::rename(second.constData(), QFile::encodeName(path).constData()), 0);
+    });
+    const auto end = qScopeGuard([&] {
+      Platform::PictureIO::SetCheckedHook(nullptr);
+      done = true;
+      writer.join();
+    });
+    QImage shown;
+    if (menu) {
+      Fixture::ExpectOpenFile(path);
+      if (modMAIN::Open_File()) shown = Shown();
+    } else if (const Platform::PicturePtr loaded = Load_32Bit_Picture(Item(path))) {
+      shown = loaded->Image().convertToFormat(QImage::Format_RGB32);
+    }
+    QVERIFY2(waited == 0, "a reader opened the pipe by the file's name, and waited there");
+    QVERIFY(!shown.isNull());
+    QVERIFY2(!QFileInfo(path).isFile(), "the pipe was not put in place");
+    QCOMPARE(Compare(shown, picture.convertToFormat(QImage::Format_RGB32), tolerance), QString());
   }
 
   void pictReadsThroughTheConverter() {

@@ -8,6 +8,7 @@
 // the size of the picture and a buffer.
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -93,6 +94,32 @@ void operator delete[](void* p, std::size_t n) noexcept {
   static const auto next = Next<void (*)(void*, std::size_t)>("_ZdaPvm");
   Released(p);
   next(p, n);
+}
+
+namespace {
+// The reads at a place in a file of one file (its device and inode), counted while a test watches it:
+// every such read in this program is this one, which counts it and hands the work to the C library's.
+std::atomic<bool> watchingReads{false};
+dev_t watchedDevice = 0;
+ino_t watchedInode = 0;
+std::atomic<qint64> readCalls{0}, readBytes{0};
+ssize_t Counted(int fd, ssize_t got) {
+  struct stat st {};
+  if (watchingReads && ::fstat(fd, &st) == 0 && st.st_dev == watchedDevice && st.st_ino == watchedInode) {
+    ++readCalls;
+    if (got > 0) readBytes += got;
+  }
+  return got;
+}
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
+  static const auto next = reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pread"));
+  return Counted(fd, next(fd, buffer, n, at));
+}
+extern "C" ssize_t pread64(int fd, void* buffer, size_t n, off64_t at) {
+  static const auto next = reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(dlsym(RTLD_NEXT, "pread64"));
+  return Counted(fd, next(fd, buffer, n, at));
 }
 
 using namespace Platform;
@@ -740,7 +767,9 @@ class PngReaderTests : public QObject {
       if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return QStringLiteral("not written");
       out.close();
       QImage image(w, h, QImage::Format_RGB888);
-      if (PngReader::DecodeInto(path, image) != own) return layout + QStringLiteral(": the own reader takes it or not");
+      QFile in(path);
+      if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("not opened");
+      if (PngReader::DecodeInto(&in, image) != own) return layout + QStringLiteral(": the own reader takes it or not");
       if (own && !HandDifference(image, colour, w, h).isEmpty())
         return layout + QStringLiteral(", own reader: ") + HandDifference(image, colour, w, h);
       QBuffer source;
@@ -1004,6 +1033,53 @@ class ExcessDataTests : public FixtureTest {
     QVERIFY2(residentGrowth < (40 << 20), qPrintable(report()));
     QVERIFY2(cpu < 1000, qPrintable(report()));
     QVERIFY2(inflatedBytes < rows.size() + (1 << 20), qPrintable(report()));
+  }
+
+  // A file whose IDAT data comes a byte to a chunk (stored, some hundreds of thousands of chunks) opens
+  // through File > Open as the picture worked out by hand, and its chunks are read as the file is read,
+  // in long stretches: the whole file read at most four times over, in reads of 64 KB on average or
+  // more, whichever reader takes it.
+  void aRunOfTinyChunksIsReadInLongStretches_data() {
+    QTest::addColumn<int>("colour");  // 2 RGB (the program's own reader), 3 palette (Qt's)
+    QTest::addColumn<int>("chunks");  // the stream's bytes: a header of 2, 5 for each stored block of up
+                                      // to 65535 bytes of rows, the rows, an empty last block of 2 and
+                                      // the checksum of 4
+    // 400 rows of a filter byte and 300 pixels of 3 bytes (RGB) or 1 (palette).
+    QTest::newRow("RGB") << 2 << 2 + 5 * 6 + 400 * 901 + 2 + 4;
+    QTest::newRow("palette") << 3 << 2 + 5 * 2 + 400 * 301 + 2 + 4;
+  }
+  void aRunOfTinyChunksIsReadInLongStretches() {
+    QFETCH(int, colour);
+    QFETCH(int, chunks);
+    constexpr int w = 300, h = 400;
+    const Kind kind{colour, 8};
+    const QByteArray rows = Rows(w, h, kind, [&](int x, int y, int c) { return HandSample(kind, x, y, c); }, {0, 1, 2, 3, 4});
+    const QByteArray stream = QByteArray("\x78\x01", 2) + StoredBlocks(rows) + ZerosAndEnd(rows, 0);
+    QCOMPARE(stream.size(), chunks);
+    const QByteArray file = PngOf(w, h, kind, stream, colour == 3 ? Palette(16) : QByteArray(), {}, 1);
+    QCOMPARE(file.size(), 8 + 25 + (colour == 3 ? 12 + 48 : 0) + 13 * chunks + 12);
+    const QString path = Fixture::WriteFile(QStringLiteral("tiny.png"), file);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    watchedDevice = st.st_dev;
+    watchedInode = st.st_ino;
+
+    Fixture::ExpectOpenFile(path);
+    readCalls = 0;
+    readBytes = 0;
+    watchingReads = true;
+    const bool opened = modMAIN::Open_File();
+    watchingReads = false;
+    QVERIFY(opened);
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    const QString difference = HandDifference(modMAIN::pic_Stack[0]->ToARGB(), colour, w, h);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const QString report = QStringLiteral("%1 reads of %2 bytes in all, for a file of %3 bytes")
+                               .arg(readCalls.load())
+                               .arg(readBytes.load())
+                               .arg(file.size());
+    QVERIFY2(readBytes <= 4 * file.size(), qPrintable(report));
+    QVERIFY2(readCalls <= 4 * file.size() / 65536 + 16, qPrintable(report));
   }
 };
 PIXMURA_TEST_CLASS(ExcessDataTests)
