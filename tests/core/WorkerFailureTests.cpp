@@ -3,6 +3,7 @@
 // thread that waits for it, and the program goes on.
 #include <QBuffer>
 #include <QTest>
+#include <cstdlib>
 #include <new>
 #include <thread>
 #include <vector>
@@ -138,6 +139,33 @@ class WorkerFailureTests : public FixtureTest {
     LargeBlocks::HoldBackground(false);
     QCOMPARE(LargeBlocks::KeptBytes(), kBlock);
     LargeBlocks::KeepFor(0);
+  }
+
+  // A picture's block let go on a thread that can get no memory (as a picture is freed wherever its last
+  // holder lets it go, where nothing may be thrown), when keeping it would push out a kept block: it goes
+  // back to the system at once, and the blocks kept stay as they were.
+  void aBlockLetGoWithoutMemory() {
+    constexpr size_t kBlock = size_t(2) << 20;
+    LargeBlocks::KeepFor(0);
+    const size_t held = LargeBlocks::HeldBytes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(LargeBlocks::Take(kBlock));
+    // Four kept, as many as are ever kept: the fifth would push the oldest out.
+    for (int i = 0; i < 4; ++i) LargeBlocks::Give(blocks[size_t(i)]);
+    QCOMPARE(LargeBlocks::KeptBytes(), 4 * kBlock);
+    RefusedAllocations::RefuseFrom(64 * KB);
+    std::thread([&] {
+      // Refused: from here on this thread gets no memory.
+      void* refused = std::malloc(64 * KB);
+      std::free(refused);
+      LargeBlocks::Give(blocks[4]);
+    }).join();
+    RefusedAllocations::Allow();
+    QCOMPARE(RefusedAllocations::ThreadsRefused(), 1);
+    QCOMPARE(LargeBlocks::KeptBytes(), 4 * kBlock);
+    QCOMPARE(LargeBlocks::HeldBytes(), held + 4 * kBlock);
+    LargeBlocks::KeepFor(0);
+    QCOMPARE(LargeBlocks::HeldBytes(), held);
   }
 };
 
