@@ -73,6 +73,13 @@ void RefuseFrom(size_t bytes) {
   g_from.store(bytes == 0 ? 1 : bytes, std::memory_order_release);
 }
 
+void RefuseHere() {
+  const unsigned round = g_round.fetch_add(1) + 1;
+  t_refusedIn = round;
+  g_threads = 1;
+  g_from.store(~size_t(0), std::memory_order_release);
+}
+
 void Allow() { g_from.store(0, std::memory_order_release); }
 
 int ThreadsRefused() { return g_threads.load(); }

@@ -8,6 +8,8 @@ namespace RefusedAllocations {
 // From now on, on every thread but this one, the first allocation of at least `bytes` fails, and so does
 // every allocation that thread asks for after it, until Allow.
 void RefuseFrom(size_t bytes);
+// From now on this thread gets no memory at all, until Allow (called from this thread).
+void RefuseHere();
 void Allow();
 // The threads refused since RefuseFrom.
 int ThreadsRefused();

@@ -1,7 +1,9 @@
 // A thread of a job whose work fails for want of memory, and which then can get no memory at all: it
 // hands its failure back without asking for memory, the job fails as a shortage of memory on the
-// thread that waits for it, and the program goes on.
+// thread that waits for it, and the program goes on. So too for the threads that keep large blocks, and
+// for a failure on the event thread whose report cannot get memory.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <new>
@@ -166,6 +168,22 @@ class WorkerFailureTests : public FixtureTest {
     QCOMPARE(LargeBlocks::HeldBytes(), held + 4 * kBlock);
     LargeBlocks::KeepFor(0);
     QCOMPARE(LargeBlocks::HeldBytes(), held);
+  }
+
+  // A command that fails for want of memory on the event thread, whose report (the Error window, its
+  // message) cannot get any memory either: the event is handled as failed and the program goes on.
+  void aFailureWhoseReportCannotGetMemory() {
+    struct ShortOfMemory : QObject {
+      bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        RefusedAllocations::RefuseHere();
+        throw std::bad_alloc();
+      }
+    } receiver;
+    QEvent command(QEvent::User);
+    const bool handled = QCoreApplication::sendEvent(&receiver, &command);
+    RefusedAllocations::Allow();
+    QVERIFY(!handled);
   }
 };
 
