@@ -1,7 +1,7 @@
-// Opening and New when the memory for a picture cannot be had: the user is told "Out of Memory" and the
-// document stays whole, whichever allocation fails.
+// Opening, New, the first edit after opening and Save when the memory for a picture cannot be had: the
+// user is told "Out of Memory" and the document (and the file on disk) stays whole, whichever allocation
+// fails.
 #include <QComboBox>
-#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,21 +13,14 @@
 #include "platform/ImageConverter.h"
 #include "platform/PictureIO.h"
 #include "platform/PngExportDialog.h"
+#include "support/MemoryShortage.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
 using namespace FileTests;
+using namespace MemoryShortage;
 
 namespace {
-
-const QString kOutOfMemory = QStringLiteral("Out of Memory^Insufficient memory to create a new picture");
-
-// From now on, allocations of pictures of at least minBytes fail once `allowed` of them have been made
-// (on whichever thread asks: the PNG writer's threads ask for their bands' memory together).
-void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
-  auto made = std::make_shared<std::atomic<int>>(0);
-  Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
-}
 
 // What the user sees of the document.
 struct DocumentView {
@@ -201,20 +194,13 @@ class MemoryShortageTests : public FixtureTest {
     QCOMPARE(before.depth, 24);
     int failures = 0;
     for (int allowed = 0; allowed < 20; ++allowed) {
-      // Pictures of a quarter of the document's memory and more (it holds 180,000 bytes at 24 bits).
-      ShortOfMemoryAfter(allowed, 45000);
       if (edit == QLatin1String("depth")) {
         Fixture::ExpectDialog(QStringLiteral("PngExportDialog"), [](QDialog* d) {
           d->findChild<QComboBox*>(QStringLiteral("popDepth"))->setCurrentIndex(int(Platform::PngDepth::Colors16));
         }, QStringLiteral("OK"));
       }
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      run();
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        Platform::ModalHost::ClearScript();
-        break;
-      }
+      // Pictures of a quarter of the document's memory and more (it holds 180,000 bytes at 24 bits).
+      if (!RefusedAfter(allowed, 45000, run)) break;
       ++failures;
       const QString difference = before.Difference(DocumentView::Now());
       QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("allocation %1: %2").arg(allowed).arg(difference)));
@@ -284,15 +270,11 @@ class MemoryShortageTests : public FixtureTest {
     for (int allowed = 0; allowed < 40; ++allowed) {
       const QString where = QStringLiteral("allocation %1").arg(allowed);
       expectQuestions();
-      ShortOfMemoryAfter(allowed, 100000);
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      QVERIFY2(MenuDriving::Choose(saveAs ? QStringLiteral("menu_SaveAs") : QStringLiteral("menu_Save")), qPrintable(where));
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        // Saved: the message that was expected did not come.
-        Platform::ModalHost::ClearScript();
-        break;
-      }
+      const bool refused = RefusedAfter(allowed, 100000, [&] {
+        QVERIFY2(MenuDriving::Choose(saveAs ? QStringLiteral("menu_SaveAs") : QStringLiteral("menu_Save")), qPrintable(where));
+      });
+      // Saved: the message that was expected did not come.
+      if (!refused) break;
       ++failures;
       const QString difference = before.Difference(DocumentView::Now());
       QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
