@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "FileHelpers.h"
+#include "app/modOptions.h"
+#include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "canvas/CanvasDriver.h"
 #include "mainwindow/MenuDriving.h"
 #include "palettes/classCOLORS.h"
@@ -306,6 +309,53 @@ class MemoryShortageTests : public FixtureTest {
     const bool keepsTransparency = transparent && type != QLatin1String("jpg");
     QCOMPARE(qAlpha(file.pixel(950, 750)), keepsTransparency ? 0 : 255);
     QCOMPARE(qAlpha(file.pixel(50, 50)), 255);
+  }
+
+  // File > Save while a moved selection floats, each allocation refused in turn: the drop, its commit or
+  // the save itself. The user is told once; the file on disk is the old one, whole; and the selection
+  // floats on over the picture as it did, or, dropped, is the picture on show and the newest state.
+  void saveWhileASelectionFloatsShortOfMemory() {
+    const QImage picture = NoiseWithSquares(1000, 800);
+    UseDocument(picture);
+    const QString path = Fixture::Home() + QStringLiteral("/old.png");
+    QVERIFY(Save_image_File(Item(path)));
+    const QByteArray old = Bytes(path);
+    int failures = 0;
+    for (int allowed = 0; allowed < 40; ++allowed) {
+      const QString where = QStringLiteral("allocation %1").arg(allowed);
+      UseDocument(picture);
+      image_FolderObject = Item(path);
+      // (100, 100)-(599, 399) lifted, its place left in the background colour, floating at (400, 350).
+      modOptions::option_Draw_Opaque = 1;
+      img_lasso->set_Top_Left(Point_of(100, 100));
+      img_lasso->set_Bot_Right(Point_of(600, 400));
+      Set_Active_Lasso(true);
+      image_COPY(true, false);
+      active_DRAG = true;
+      img_lasso->set_Top_Left(Point_of(400, 350));
+      img_lasso->set_Bot_Right(Point_of(900, 650));
+      img_DRAG_DROP = Point_of(400, 350);
+      const int32_t index = Current_Picture;
+      const QImage lifted = Shown();
+      const std::vector<std::pair<QImage, bool>> history = History();
+      if (!RefusedAfter(allowed, 100000, [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Save"))); })) {
+        // With the memory: the drop is a state of its own, and the file holds it.
+        QCOMPARE(Current_Picture, index + 1);
+        QVERIFY(!img_changed);
+        QCOMPARE(Compare(QImage(path).convertToFormat(QImage::Format_RGB32), Shown()), QString());
+        break;
+      }
+      ++failures;
+      QVERIFY2(Bytes(path) == old, qPrintable(where + QStringLiteral(": the file changed")));
+      if (active_DRAG) {
+        QVERIFY2(drag_Picture && Shown() == lifted && History() == history, qPrintable(where));
+      } else {
+        QVERIFY2(Current_Picture >= index && Current_Picture <= index + 1, qPrintable(where));
+        QVERIFY2(Shown() == History()[size_t(Current_Picture)].first, qPrintable(where));
+      }
+      winMAIN::instance()->Reset_Everything();
+    }
+    QVERIFY(failures >= 1);
   }
 
   void shortageInNewChangesNothing_data() {
