@@ -97,8 +97,8 @@ class WorkerFailureTests : public FixtureTest {
         t_testThread = true;
         Parallel::ForShares(64, 4, 1, [&](int, int) {
           if (t_testThread) return;
-          std::vector<char> room(1024 * KB);
-          room[0] = 1;
+          // Called as a function, which the compiler may not leave out as it may an unused new.
+          ::operator delete(::operator new(1024 * KB));
         }, {});
       } else {
         bool grey = false;
@@ -157,8 +157,9 @@ class WorkerFailureTests : public FixtureTest {
     QCOMPARE(LargeBlocks::KeptBytes(), 4 * kBlock);
     RefusedAllocations::RefuseFrom(64 * KB);
     std::thread([&] {
-      // Refused: from here on this thread gets no memory.
-      void* refused = std::malloc(64 * KB);
+      // Refused: from here on this thread gets no memory. (Kept in a volatile, so that the compiler
+      // cannot leave out an allocation that nothing uses.)
+      void* volatile refused = std::malloc(64 * KB);
       std::free(refused);
       LargeBlocks::Give(blocks[4]);
     }).join();
