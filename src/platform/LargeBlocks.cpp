@@ -366,7 +366,6 @@ void Give(void* block) {
   } catch (const std::bad_alloc&) {
     const auto it = b.sizes.find(block);
     if (it == b.sizes.end()) return;
-    stale.clear();
     const size_t size = it->second;
     b.sizes.erase(it);
     b.zero.erase(block);
