@@ -16,6 +16,7 @@
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "effects/PixelRows.h"
 #include "platform/Numbers.h"
+#include "platform/Parallel.h"
 #include "platform/RuntimeError.h"
 #include "platform/VectorCode.h"
 
@@ -360,12 +361,16 @@ int32_t CountColors(const Platform::Picture& pic, bool& all_gray, bool stop_earl
     std::vector<std::unique_ptr<PresenceBits>> tables;
     for (int t = 0; t < threads; ++t) tables.push_back(std::make_unique<PresenceBits>());
     std::vector<uint32_t> greys(size_t(threads), 0);
+    // A band's failure (no memory for its row) is handed back here once every thread has ended.
+    Platform::Parallel::Failure failure;
     auto band = [&](int t) {
-      RowSource rows(pic);
-      uint32_t grey = 0;
-      for (int y = int(qint64(h) * t / threads); y < int(qint64(h) * (t + 1) / threads); ++y)
-        MarkRow(rows.Row(y), w, tables[size_t(t)]->bits, grey);
-      greys[size_t(t)] = grey;
+      failure.Run([&] {
+        RowSource rows(pic);
+        uint32_t grey = 0;
+        for (int y = int(qint64(h) * t / threads); y < int(qint64(h) * (t + 1) / threads) && !failure.Failed(); ++y)
+          MarkRow(rows.Row(y), w, tables[size_t(t)]->bits, grey);
+        greys[size_t(t)] = grey;
+      });
     };
     {
       // A band whose thread cannot be started is marked here, after this thread's own.
@@ -382,6 +387,7 @@ int32_t CountColors(const Platform::Picture& pic, bool& all_gray, bool stop_earl
       }
       for (int t : here) band(t);
     }
+    failure.ThrowIfFailed(QStringLiteral("Not enough memory to count the colours"));
     for (int t = 1; t < threads; ++t) OrInto(tables[0]->bits, tables[size_t(t)]->bits, PresenceBits::kWords);
     for (uint32_t g : greys) notGrey |= g;
     count = CountBits(tables[0]->bits, PresenceBits::kWords);

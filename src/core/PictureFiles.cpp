@@ -376,13 +376,39 @@ bool Save_image_As() {
 
 namespace {
 enum class WriteKind { Png, Converted, Bmp, Jpeg };
+
+// A new mask for the picture in which its pure-white pixels are transparent (white) and all others
+// opaque (black). The colour is read row by row, so that a history state kept as tiles stays so.
+PicturePtr White_Mask_Of(const Platform::Picture& picture) {
+  const PicturePtr made = picture.NewMask();
+  QImage& mask = made->Image();
+  const int w = picture.Width();
+  std::vector<QRgb> s(static_cast<size_t>(w));
+  modProgress::Progress_Start(w, picture.Height());
+  modProgress::Progress_Scope progress;
+  for (int y = 0; y < picture.Height(); ++y) {
+    uchar* m = mask.scanLine(y);
+    picture.ReadRow(y, s.data());
+    for (int x = 0; x < w; ++x) m[x] = (s[size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu ? 255 : 0;
+    modProgress::Progress_Check(w);
+  }
+  return made;
+}
 }
 
 bool Save_image_File(const FolderItemPtr& file) {
   winMAIN* w = winMAIN::instance();
   const FolderItem& target = Platform::Deref(file, "file");
   const bool wasBusy = Platform::Environment::BusyCursor();
-  w->Reset_Everything();
+  // A selection or a drawing under way ends first. When that cannot get its memory, the user has been
+  // told so and nothing is written: the file would not hold what is on show.
+  const uint64_t told = Out_Of_Memory_Told();
+  if (!Had_Memory([w] { w->Reset_Everything(); })) {
+    Out_Of_Memory_Message();
+    w->Update_Display();
+    return false;
+  }
+  if (Out_Of_Memory_Told() != told) return false;
 
   const QString type = TypeOf(file);
   WriteKind kind;
@@ -398,8 +424,8 @@ bool Save_image_File(const FolderItemPtr& file) {
   }
   const bool keepsTransparency = kind == WriteKind::Png || kind == WriteKind::Converted;
   const PicturePtr state = Platform::Checked(pic_Stack[Current_Picture], "history state");
-  if (keepsTransparency) Add_Mask(state, Save_as_Transparent);
 
+  const bool wasTransparent = Save_as_Transparent;
   if (Save_as_Transparent && !keepsTransparency) {
     const QString answer = Alert(QStringLiteral("The selected file format '") + type + QLatin1Char('\'') + kBreak +
                                      QStringLiteral("does not support transparency."),
@@ -409,24 +435,44 @@ bool Save_image_File(const FolderItemPtr& file) {
     Save_as_Transparent = false;
   }
 
+  // Everything that needs memory is done before the history changes: the state's mask as the file
+  // gets it is made apart, and becomes the state's once the file has been written (or its writing
+  // failed for another reason than memory).
   Platform::Environment::SetBusyCursor(true);
   Platform::WriteResult result;
+  PicturePtr mask;
+  bool had = false;
   try {
-    Move_to_WorkArea();
-    const PicturePtr mask = keepsTransparency && Save_as_Transparent ? state->MaskIfAny() : nullptr;
-    const QImage image = Platform::PictureIO::ImageToWrite(*Platform::Checked(work_area, "work_area"), mask.get());
-    const QString path = target.AbsolutePath();
-    switch (kind) {
-      case WriteKind::Png: result = Platform::PictureIO::Write(image, path, "png"); break;
-      case WriteKind::Bmp: result = Platform::PictureIO::Write(image, path, "bmp"); break;
-      case WriteKind::Jpeg: result = Platform::PictureIO::Write(image, path, "jpeg"); break;
-      case WriteKind::Converted: result = Platform::PictureIO::WriteConverted(image, path, type.toLower()); break;
-    }
+    had = Had_Memory([&] {
+      if (keepsTransparency && Save_as_Transparent) mask = White_Mask_Of(*state);
+      Move_to_WorkArea();
+      const QImage image = Platform::PictureIO::ImageToWrite(*Platform::Checked(work_area, "work_area"), mask.get());
+      const QString path = target.AbsolutePath();
+      switch (kind) {
+        case WriteKind::Png: result = Platform::PictureIO::Write(image, path, "png"); break;
+        case WriteKind::Bmp: result = Platform::PictureIO::Write(image, path, "bmp"); break;
+        case WriteKind::Jpeg: result = Platform::PictureIO::Write(image, path, "jpeg"); break;
+        case WriteKind::Converted: result = Platform::PictureIO::WriteConverted(image, path, type.toLower()); break;
+      }
+    });
   } catch (...) {
     Platform::Environment::SetBusyCursor(wasBusy);
     throw;
   }
   Platform::Environment::SetBusyCursor(wasBusy);
+
+  if (!had) {
+    // The old file is whole (a write replaces it only once complete), and the document is as it was:
+    // the working picture is the state on show, rebuilt whole or left as it was.
+    if (Save_as_Transparent != wasTransparent) {
+      Save_as_Transparent = wasTransparent;
+      set_workarea_mask();
+    }
+    Out_Of_Memory_Message();
+    w->Update_Display();
+    return false;
+  }
+  if (keepsTransparency) state->SetMask(mask);
 
   if (result.converterMissing) {
     Platform::Environment::Beep();
@@ -451,23 +497,7 @@ bool Save_image_File(const FolderItemPtr& file) {
 
 void Add_Mask(const PicturePtr& picture, bool add) {
   if (!picture) return;
-  if (!add) {
-    picture->RemoveMask();
-    return;
-  }
-  // White in the mask (transparent) exactly where the picture is pure white; black (opaque) elsewhere.
-  // The colour is read row by row, so that a history state kept as tiles stays so.
-  QImage& mask = picture->Mask()->Image();
-  const int w = picture->Width();
-  std::vector<QRgb> s(static_cast<size_t>(w));
-  modProgress::Progress_Start(w, picture->Height());
-  modProgress::Progress_Scope progress;
-  for (int y = 0; y < picture->Height(); ++y) {
-    uchar* m = mask.scanLine(y);
-    picture->ReadRow(y, s.data());
-    for (int x = 0; x < w; ++x) m[x] = (s[size_t(x)] & 0xFFFFFFu) == 0xFFFFFFu ? 255 : 0;
-    modProgress::Progress_Check(w);
-  }
+  picture->SetMask(add ? White_Mask_Of(*picture) : nullptr);
 }
 
 void image_change_depth() { image_Change_Depth_old(); }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include <unistd.h>
+
 #include "platform/DrawingThreads.h"
 
 namespace Platform {
@@ -50,7 +52,15 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    Report(std::current_exception());
+    try {
+      Report(std::current_exception());
+    } catch (...) {
+      // The report itself could not be made (the Error window and its message need memory, which is
+      // what ran out as a rule): said on the standard error without asking for any, and the program
+      // goes on, as it would after the Error window.
+      static const char kUnreported[] = "A failure could not be reported: not enough memory.\n";
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kUnreported, sizeof kUnreported - 1);
+    }
     return false;
   }
 }

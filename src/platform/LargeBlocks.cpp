@@ -163,28 +163,54 @@ void Keep(Blocks& b, void* block, Stale& stale) {
   }
 }
 
-// Hands the blocks let go to the worker thread, which frees them.
-void HandOver(Blocks& b, Stale& stale) {
+// Hands the blocks let go to the worker thread, which frees them. False, with `stale` left as it is,
+// when the list of them cannot grow (no memory): the caller frees them.
+bool HandOver(Blocks& b, Stale& stale) {
+  try {
+    b.releasing.reserve(b.releasing.size() + stale.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (const auto& s : stale) {
     b.releasing.push_back(s);
     b.releasingBytes += s.second;
   }
   stale.clear();
   b.changed.notify_all();
+  return true;
+}
+
+// Frees the blocks with the lock released.
+void FreeUnlocked(std::unique_lock<std::mutex>& hold, Stale& stale) {
+  hold.unlock();
+  Free(stale);
+  stale.clear();
+  hold.lock();
 }
 
 // Frees the blocks let go: on the worker thread when it runs, so that the caller need not wait for the
 // system to take back their pages; else at once. Called under the lock.
 void Release(Blocks& b, std::unique_lock<std::mutex>& hold, Stale& stale) {
   if (stale.empty()) return;
-  if (b.worker) {
-    HandOver(b, stale);
-    return;
+  if (b.worker && HandOver(b, stale)) return;
+  FreeUnlocked(hold, stale);
+}
+
+// Enters a block just made into the books, kept and known zero; the kept blocks it pushes out go into
+// `stale`. False, with the books as they were, when they cannot grow for it.
+bool KeepMade(Blocks& b, void* data, size_t size, Stale& stale) {
+  try {
+    // Keep pushes out at most every kept block and adds one.
+    b.spares.reserve(b.spares.size() + 1);
+    stale.reserve(stale.size() + b.spares.size() + 1);
+    b.sizes[data] = size;
+    b.zero.insert(data);
+  } catch (const std::bad_alloc&) {
+    b.sizes.erase(data);
+    return false;
   }
-  hold.unlock();
-  Free(stale);
-  stale.clear();
-  hold.lock();
+  Keep(b, data, stale);
+  return true;
 }
 
 // The worker's next piece of work, done with the lock released meanwhile: the blocks let go are freed
@@ -215,18 +241,20 @@ bool Work(Blocks& b, std::unique_lock<std::mutex>& hold, size_t& made) {
   if (data) Touch(data, size);
   Stale stale;
   hold.lock();
+  // Fresh pages come cleared, and touching them wrote zero. A block the books have no memory for is
+  // not kept: the worker thread asks for none that it cannot do without.
+  if (data && KeepMade(b, data, size, stale)) {
+    made += size;
+  } else if (data) {
+    hold.unlock();
+    FreePages(data, size);
+    hold.lock();
+  }
   b.busy = false;
   b.preparing = 0;
-  if (data) {
-    made += size;
-    b.sizes[data] = size;
-    // Fresh pages come cleared, and touching them wrote zero.
-    b.zero.insert(data);
-    Keep(b, data, stale);
-  }
   b.changed.notify_all();
   // Those the kept one pushed out go next.
-  HandOver(b, stale);
+  if (!HandOver(b, stale)) FreeUnlocked(hold, stale);
   return true;
 }
 
@@ -296,6 +324,11 @@ void* Take(size_t bytes, bool* zeroed) {
     Stale stale;
     {
       std::unique_lock<std::mutex> hold(b.lock);
+      try {
+        stale.reserve(b.spares.size() + b.releasing.size());
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
       for (void* s : b.spares) Drop(b, s, stale);
       b.spares.clear();
       b.spareBytes = 0;
@@ -306,10 +339,18 @@ void* Take(size_t bytes, bool* zeroed) {
     data = FreshPages(size);
     if (!data) return nullptr;
   }
-  const std::lock_guard<std::mutex> hold(b.lock);
-  b.sizes[data] = size;
-  if (zeroed) *zeroed = true;  // fresh pages come cleared
-  return data;
+  {
+    const std::lock_guard<std::mutex> hold(b.lock);
+    try {
+      b.sizes[data] = size;
+      if (zeroed) *zeroed = true;  // fresh pages come cleared
+      return data;
+    } catch (const std::bad_alloc&) {
+      // No memory for the block's place in the books: the block goes back to the system.
+    }
+  }
+  FreePages(data, size);
+  return nullptr;
 }
 
 void Give(void* block) {
@@ -317,6 +358,21 @@ void Give(void* block) {
   Blocks& b = State();
   Stale stale;
   std::unique_lock<std::mutex> hold(b.lock);
+  // Called as pictures are freed, where nothing may be thrown: when the books cannot grow to keep the
+  // block (no memory), it goes back to the system at once.
+  try {
+    b.spares.reserve(b.spares.size() + 1);
+    stale.reserve(b.spares.size() + 1);
+  } catch (const std::bad_alloc&) {
+    const auto it = b.sizes.find(block);
+    if (it == b.sizes.end()) return;
+    const size_t size = it->second;
+    b.sizes.erase(it);
+    b.zero.erase(block);
+    hold.unlock();
+    FreePages(block, size);
+    return;
+  }
   Keep(b, block, stale);
   // Those pushed out are freed by the worker: a command that lets a whole picture go (the oldest undo
   // state) does not wait for the system to take back its pages.

@@ -43,7 +43,7 @@ struct Job {
   std::condition_variable changed;  // a chunk finished or a worker ended
   int64_t finished = 0;             // items finished by every thread
   int running = 0;                  // workers not yet ended
-  std::exception_ptr error;         // the first failure
+  Failure failure;                  // the workers' first failure
   std::atomic<bool> stop{false};    // a thread failed: the others take no further chunk
 
   void Add(int items) {
@@ -52,13 +52,6 @@ struct Job {
       finished += items;
     }
     changed.notify_one();
-  }
-  void Fail() {
-    {
-      std::lock_guard lock(m);
-      if (!error) error = std::current_exception();
-    }
-    stop.store(true, std::memory_order_relaxed);
   }
 };
 
@@ -178,16 +171,15 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
     bool started = false;
     try {
       started = workers.Add([&job, &work, b = share(t), e = share(t + 1), chunk] {
-        try {
+        job.failure.Run([&] {
           for (int i = b; i < e && !job.stop.load(std::memory_order_relaxed);) {
             const int j = ChunkEnd(i, e, chunk);
             work(i, j);
             job.Add(j - i);
             i = j;
           }
-        } catch (...) {
-          job.Fail();
-        }
+        });
+        if (job.failure.Failed()) job.stop.store(true, std::memory_order_relaxed);
         {
           std::lock_guard lock(job.m);
           --job.running;
@@ -233,7 +225,7 @@ void ForShares(int count, int threads, int chunk, const std::function<void(int, 
     if (!ended) report();
   }
   workers.JoinAll();
-  if (job.error) std::rethrow_exception(job.error);
+  job.failure.ThrowIfFailed(QStringLiteral("Not enough memory for the work of a worker thread"));
   report();
 }
 

@@ -352,13 +352,25 @@ PicturePtr Picture::FromImage(const QImage& image, int depth) {
   return pic;
 }
 
+PicturePtr Picture::NewMask() const {
+  if (isMask_) return nullptr;
+  bool zeroed = false;
+  QImage m = AllocateImage(Width(), Height(), QImage::Format_Grayscale8, &zeroed);
+  if (!zeroed) m.fill(0);
+  return std::make_shared<Picture>(Private{}, std::move(m), 8, true);
+}
+
+void Picture::SetMask(PicturePtr mask) {
+  if (isMask_ || mask == mask_) return;
+  mask_ = std::move(mask);
+  // A mask given is not known to be opaque.
+  maskOpaqueAt_ = ~quint64(0);
+}
+
 PicturePtr Picture::Mask() {
   if (isMask_) return nullptr;
   if (!mask_) {
-    bool zeroed = false;
-    QImage m = AllocateImage(Width(), Height(), QImage::Format_Grayscale8, &zeroed);
-    if (!zeroed) m.fill(0);
-    mask_ = std::make_shared<Picture>(Private{}, std::move(m), 8, true);
+    mask_ = NewMask();
     maskOpaqueAt_ = mask_->generation_;
   }
   return mask_;

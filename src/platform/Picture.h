@@ -93,6 +93,10 @@ class Picture : public std::enable_shared_from_this<Picture> {
   PicturePtr Mask();
   PicturePtr MaskIfAny() const { return mask_; }
   void RemoveMask() { mask_.reset(); }
+  // A new mask of the picture's size, fully opaque, that is not the picture's until SetMask makes it so.
+  PicturePtr NewMask() const;
+  // Makes the mask (from NewMask of a picture of this size) the picture's own; nullptr removes it.
+  void SetMask(PicturePtr mask);
   // Gives the picture a mask with every pixel opaque; a mask known to be so already is left as it is.
   void MakeMaskOpaque();
   // True when the picture has a mask that is known to let every pixel through.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Parallel.h"
 #include "platform/VectorCode.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeError.h"
@@ -297,9 +298,16 @@ struct Band {
   size_t filteredSize = 0;
 };
 
+// Memory for a band's bytes: std::bad_alloc when it cannot be had (or is refused to a test).
+void CheckRoom(size_t size) {
+  if (AllocationRefused(qint64(size))) throw std::bad_alloc();
+}
+
 // Working memory of at least the size, kept for the next band.
 uchar* Room(std::unique_ptr<uchar[]>& buffer, size_t& capacity, size_t size) {
   if (capacity < size) {
+    CheckRoom(size);
+    buffer.reset();
     buffer.reset(new uchar[size]);
     capacity = size;
   }
@@ -325,35 +333,25 @@ void PackBand(const QImage& image, const Layout& l, Band& band, bool last, Worke
     }
   }
   // Room for the empty block that may follow.
+  CheckRoom(n + 5);
   band.packed.reserve(n + 5);
   band.packed.assign(packed, packed + n);
   if (!last && !OpenTheEnd(band.packed, w)) throw RuntimeException(QStringLiteral("The picture could not be compressed."));
 }
 
 // Fills the bands on up to as many threads as the machine has processors (as many as can be started),
-// each taking the next band not yet taken. The first failure is passed on after every thread has stopped.
+// each taking the next band not yet taken. The first failure is passed on after every thread has stopped;
+// a thread records its failure without needing memory for it.
 void PackBands(const QImage& image, const Layout& l, std::vector<Band>& bands) {
   const int threads = int(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, bands.size()));
   std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  std::mutex failureLock;
+  Parallel::Failure failure;
   auto work = [&] {
-    try {
+    failure.Run([&] {
       Worker worker;
-      for (size_t i; !failed && (i = next++) < bands.size();) PackBand(image, l, bands[i], i + 1 == bands.size(), worker);
-    } catch (...) {
-      std::exception_ptr why = std::current_exception();
-      try {
-        std::rethrow_exception(why);
-      } catch (const std::bad_alloc&) {
-        why = std::make_exception_ptr(OutOfMemoryException(QStringLiteral("Not enough memory to compress the picture")));
-      } catch (...) {
-      }
-      const std::lock_guard<std::mutex> hold(failureLock);
-      if (!failure) failure = why;
-      failed = true;
-    }
+      for (size_t i; !failure.Failed() && (i = next++) < bands.size();)
+        PackBand(image, l, bands[i], i + 1 == bands.size(), worker);
+    });
   };
   {
     // The bands go to whichever thread takes them first: when a thread cannot be started, the threads
@@ -369,7 +367,7 @@ void PackBands(const QImage& image, const Layout& l, std::vector<Band>& bands) {
     }
     work();
   }
-  if (failure) std::rethrow_exception(failure);
+  failure.ThrowIfFailed(QStringLiteral("Not enough memory to compress the picture"));
 }
 
 }  // namespace

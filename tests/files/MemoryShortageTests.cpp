@@ -1,28 +1,29 @@
-// Opening and New when the memory for a picture cannot be had: the user is told "Out of Memory" and the
-// document stays whole, whichever allocation fails.
+// Opening, New, the first edit after opening and Save when the memory for a picture cannot be had: the
+// user is told "Out of Memory" and the document (and the file on disk) stays whole, whichever allocation
+// fails.
 #include <QComboBox>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "FileHelpers.h"
+#include "app/modOptions.h"
+#include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "canvas/CanvasDriver.h"
 #include "mainwindow/MenuDriving.h"
 #include "palettes/classCOLORS.h"
+#include "platform/ImageConverter.h"
 #include "platform/PictureIO.h"
 #include "platform/PngExportDialog.h"
+#include "support/MemoryShortage.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
 using namespace FileTests;
+using namespace MemoryShortage;
 
 namespace {
-
-const QString kOutOfMemory = QStringLiteral("Out of Memory^Insufficient memory to create a new picture");
-
-// From now on, allocations of pictures of at least minBytes fail once `allowed` of them have been made.
-void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
-  auto made = std::make_shared<int>(0);
-  Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
-}
 
 // What the user sees of the document.
 struct DocumentView {
@@ -52,6 +53,33 @@ struct DocumentView {
     return Compare(shown, o.shown);
   }
 };
+
+// Every history state as the user could get it back: its pixels and whether it has a mask.
+std::vector<std::pair<QImage, bool>> History() {
+  std::vector<std::pair<QImage, bool>> states;
+  for (const PicturePtr& p : pic_Stack) {
+    QImage img(p->Width(), p->Height(), QImage::Format_RGB32);
+    for (int y = 0; y < p->Height(); ++y) p->ReadRow(y, reinterpret_cast<QRgb*>(img.scanLine(y)));
+    states.emplace_back(img, p->HasMask());
+  }
+  return states;
+}
+
+// Noise, which no band of the PNG writer packs small, with a white square at the top left and a black
+// one at the bottom right (white once the colours are reversed, for "white is transparent").
+QImage NoiseWithSquares(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  quint32 seed = 2024;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      QRgb c = 0xFF000000u | (seed >> 8);
+      if (x < 100 && y < 100) c = 0xFFFFFFFFu;
+      if (x >= w - 100 && y >= h - 100) c = 0xFF000000u;
+      img.setPixel(x, y, c);
+    }
+  return img;
+}
 
 // A picture with transparency, so that opening it makes a mask as well.
 QImage WithAlpha(int w, int h) {
@@ -169,20 +197,13 @@ class MemoryShortageTests : public FixtureTest {
     QCOMPARE(before.depth, 24);
     int failures = 0;
     for (int allowed = 0; allowed < 20; ++allowed) {
-      // Pictures of a quarter of the document's memory and more (it holds 180,000 bytes at 24 bits).
-      ShortOfMemoryAfter(allowed, 45000);
       if (edit == QLatin1String("depth")) {
         Fixture::ExpectDialog(QStringLiteral("PngExportDialog"), [](QDialog* d) {
           d->findChild<QComboBox*>(QStringLiteral("popDepth"))->setCurrentIndex(int(Platform::PngDepth::Colors16));
         }, QStringLiteral("OK"));
       }
-      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-      run();
-      Platform::SetAllocationRefusal(nullptr);
-      if (Platform::ModalHost::Pending() != 0) {
-        Platform::ModalHost::ClearScript();
-        break;
-      }
+      // Pictures of a quarter of the document's memory and more (it holds 180,000 bytes at 24 bits).
+      if (!RefusedAfter(allowed, 45000, run)) break;
       ++failures;
       const QString difference = before.Difference(DocumentView::Now());
       QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("allocation %1: %2").arg(allowed).arg(difference)));
@@ -196,6 +217,145 @@ class MemoryShortageTests : public FixtureTest {
       QCOMPARE(Working_Color_Depth, 32);
       QVERIFY(!Save_as_Transparent);
     }
+  }
+
+  // File > Save (or Save As over the file) of a changed picture, each allocation of 100,000 bytes or
+  // more refused in turn (the working picture, the mask that makes white transparent, the picture with
+  // alpha, each band of the PNG writer on whichever thread packs it): "Out of Memory", and the picture,
+  // the history (every state's pixels and mask), the modified mark, "white is transparent" and the file
+  // on disk (the old one, whole) as they were. With the memory, the save writes the picture on show.
+  // The picture, 1000 x 800, is written as PNG in three bands, on as many threads as there are
+  // processors for them.
+  void saveShortOfMemory_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("PNG") << "png" << false << false;
+    QTest::newRow("PNG, white transparent") << "png" << true << false;
+    QTest::newRow("PNG by Save As over the file") << "png" << false << true;
+    QTest::newRow("JPEG") << "jpg" << false << false;
+    QTest::newRow("JPEG, white transparent given up") << "jpg" << true << false;
+    QTest::newRow("BMP") << "bmp" << false << false;
+    QTest::newRow("GIF, white transparent") << "gif" << true << false;
+    QTest::newRow("TIFF") << "tiff" << false << false;
+  }
+  void saveShortOfMemory() {
+    QFETCH(QString, type);
+    QFETCH(bool, transparent);
+    QFETCH(bool, saveAs);
+    if ((type == QLatin1String("gif") || type == QLatin1String("tiff")) && !Platform::ImageConverter::Available())
+      QSKIP("no image converter");
+    const QImage picture = NoiseWithSquares(1000, 800);
+    UseDocument(picture);
+    const QString name = QStringLiteral("old.") + type;
+    const QString path = Fixture::Home() + QLatin1Char('/') + name;
+    QVERIFY(Save_image_File(Item(path)));
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    Save_as_Transparent = transparent;
+    set_workarea_mask();
+    const DocumentView before = DocumentView::Now();
+    QVERIFY(before.modified);
+    QCOMPARE(before.states, size_t(2));
+    const std::vector<std::pair<QImage, bool>> history = History();
+    const QByteArray old = Bytes(path);
+    QVERIFY(!old.isEmpty());
+    const auto expectQuestions = [&] {
+      if (saveAs) {
+        Fixture::ExpectSaveFile(path);
+        Fixture::ExpectMessageBox(QStringLiteral("Image File already exists^Do you wish to overwrite it?"),
+                                  QStringLiteral("Yes"));
+      }
+      if (transparent && type == QLatin1String("jpg"))
+        Fixture::ExpectAlert(QStringLiteral("The selected file format 'jpg'\ndoes not support transparency."),
+                             QStringLiteral("Do you still wish to save image in this format?"), QStringLiteral("Yes"));
+    };
+    int failures = 0;
+    for (int allowed = 0; allowed < 40; ++allowed) {
+      const QString where = QStringLiteral("allocation %1").arg(allowed);
+      expectQuestions();
+      const bool refused = RefusedAfter(allowed, 100000, [&] {
+        QVERIFY2(MenuDriving::Choose(saveAs ? QStringLiteral("menu_SaveAs") : QStringLiteral("menu_Save")), qPrintable(where));
+      });
+      // Saved: the message that was expected did not come.
+      if (!refused) break;
+      ++failures;
+      const QString difference = before.Difference(DocumentView::Now());
+      QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
+      QVERIFY2(History() == history, qPrintable(where + QStringLiteral(": the history changed")));
+      QVERIFY2(Bytes(path) == old, qPrintable(where + QStringLiteral(": the file changed")));
+      QVERIFY2(FilesStartingWith(Fixture::Home(), name + QLatin1Char('.')).isEmpty(), qPrintable(where));
+    }
+    // The working picture at least; for PNG the bands as well.
+    QVERIFY2(failures >= (type == QLatin1String("png") ? 3 : 1), qPrintable(QString::number(failures)));
+    QVERIFY(!img_changed);
+    QCOMPARE(pic_Stack.size(), size_t(2));
+    QImage inverted = picture;
+    inverted.invertPixels();
+    QCOMPARE(Shown(), inverted);
+    // Qt reads all but TIFF, which the program reads through the converter.
+    const Platform::PicturePtr read =
+        type == QLatin1String("tiff") ? Platform::PictureIO::Read(path, type).picture : nullptr;
+    const QImage file = read ? read->ToARGB() : QImage(path);
+    QCOMPARE(file.size(), picture.size());
+    // JPEG and GIF keep the colours of noise only roughly: the squares, black at the top left and white
+    // (or transparent) at the bottom right, tell the reversed picture.
+    if (type == QLatin1String("jpg") || type == QLatin1String("gif")) {
+      QVERIFY(qGray(file.pixel(50, 50)) < 16);
+      QVERIFY(qGray(file.pixel(950, 750)) > 239 || (transparent && qAlpha(file.pixel(950, 750)) == 0));
+    } else {
+      QCOMPARE(Compare(file.convertToFormat(QImage::Format_RGB32), inverted), QString());
+    }
+    // White is transparent in the file where it was asked for and the type keeps it.
+    const bool keepsTransparency = transparent && type != QLatin1String("jpg");
+    QCOMPARE(qAlpha(file.pixel(950, 750)), keepsTransparency ? 0 : 255);
+    QCOMPARE(qAlpha(file.pixel(50, 50)), 255);
+  }
+
+  // File > Save while a moved selection floats, each allocation refused in turn: the drop, its commit or
+  // the save itself. The user is told once; the file on disk is the old one, whole; and the selection
+  // floats on over the picture as it did, or, dropped, is the picture on show and the newest state.
+  void saveWhileASelectionFloatsShortOfMemory() {
+    const QImage picture = NoiseWithSquares(1000, 800);
+    UseDocument(picture);
+    const QString path = Fixture::Home() + QStringLiteral("/old.png");
+    QVERIFY(Save_image_File(Item(path)));
+    const QByteArray old = Bytes(path);
+    int failures = 0;
+    for (int allowed = 0; allowed < 40; ++allowed) {
+      const QString where = QStringLiteral("allocation %1").arg(allowed);
+      UseDocument(picture);
+      image_FolderObject = Item(path);
+      // (100, 100)-(599, 399) lifted, its place left in the background colour, floating at (400, 350).
+      modOptions::option_Draw_Opaque = 1;
+      img_lasso->set_Top_Left(Point_of(100, 100));
+      img_lasso->set_Bot_Right(Point_of(600, 400));
+      Set_Active_Lasso(true);
+      image_COPY(true, false);
+      active_DRAG = true;
+      img_lasso->set_Top_Left(Point_of(400, 350));
+      img_lasso->set_Bot_Right(Point_of(900, 650));
+      img_DRAG_DROP = Point_of(400, 350);
+      const int32_t index = Current_Picture;
+      const QImage lifted = Shown();
+      const std::vector<std::pair<QImage, bool>> history = History();
+      if (!RefusedAfter(allowed, 100000, [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Save"))); })) {
+        // With the memory: the drop is a state of its own, and the file holds it.
+        QCOMPARE(Current_Picture, index + 1);
+        QVERIFY(!img_changed);
+        QCOMPARE(Compare(QImage(path).convertToFormat(QImage::Format_RGB32), Shown()), QString());
+        break;
+      }
+      ++failures;
+      QVERIFY2(Bytes(path) == old, qPrintable(where + QStringLiteral(": the file changed")));
+      if (active_DRAG) {
+        QVERIFY2(drag_Picture && Shown() == lifted && History() == history, qPrintable(where));
+      } else {
+        QVERIFY2(Current_Picture >= index && Current_Picture <= index + 1, qPrintable(where));
+        QVERIFY2(Shown() == History()[size_t(Current_Picture)].first, qPrintable(where));
+      }
+      winMAIN::instance()->Reset_Everything();
+    }
+    QVERIFY(failures >= 1);
   }
 
   void shortageInNewChangesNothing_data() {

@@ -1,0 +1,38 @@
+#pragma once
+// Memory refused to the program's pictures, large buffers and history states around a step, as the tests
+// of commands short of memory use it.
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "platform/ModalHost.h"
+#include "platform/Picture.h"
+#include "support/Fixture.h"
+
+namespace MemoryShortage {
+
+// What the user is told when a command cannot get its memory.
+inline const QString kOutOfMemory = QStringLiteral("Out of Memory^Insufficient memory to create a new picture");
+
+// From now on, allocations of at least minBytes fail once `allowed` of them have been made (on whichever
+// thread asks: the PNG writer's threads ask for their bands' memory together).
+inline void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
+  auto made = std::make_shared<std::atomic<int>>(0);
+  Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
+}
+
+// Runs `step` with allocations of at least minBytes refused after `allowed` of them, expecting "Out of
+// Memory" after whatever the caller scripted for the step to ask first. False when the step needed no
+// refused allocation and so showed no message.
+inline bool RefusedAfter(int allowed, qint64 minBytes, const std::function<void()>& step) {
+  ShortOfMemoryAfter(allowed, minBytes);
+  Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
+  step();
+  Platform::SetAllocationRefusal(nullptr);
+  if (Platform::ModalHost::Pending() == 0) return true;
+  Platform::ModalHost::ClearScript();
+  return false;
+}
+
+}  // namespace MemoryShortage
