@@ -1,5 +1,6 @@
 #include "core/UndoHistory.h"
 
+#include "core/Geometry.h"
 #include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/RuntimeError.h"
@@ -147,6 +148,46 @@ bool Refill_Work_Area(const PicturePtr& state) {
 }
 
 }  // namespace
+
+KeptWorkArea::KeptWorkArea() : work_(work_area) {
+  if (!work_) return;
+  generation_ = work_->Generation();
+  const PicturePtr state = State_On_Show();
+  const QRect changed = work_->Changed(ChangeReader::History);
+  if (Like_State(state) && changed.isEmpty() && !work_->WritesPending()) {
+    pixels_ = state;
+    return;
+  }
+  const int32_t depth = Working_Color_Depth == 24 ? 24 : 32;
+  const PicturePtr base = state && state->Tiles() && state->Depth() == depth && state->Width() == work_->Width() &&
+                                  state->Height() == work_->Height()
+                              ? state
+                              : nullptr;
+  const bool like = base && Like_State(base) && !work_->WritesPending();
+  pixels_ = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
+      std::as_const(*work_).Image(), depth, base ? base->Tiles().get() : nullptr, like ? &changed : nullptr));
+}
+
+bool KeptWorkArea::Restore() const {
+  if (!work_) return true;
+  work_area = work_;
+  // What the working picture recorded against a state no longer tells where it differs from one.
+  g_like = Likeness{};
+  if (work_->Generation() != generation_) {
+    bool refilled = false;
+    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true); });
+    if (!refilled) {
+      // Its pixels are held elsewhere too: a new working picture is made of the kept ones.
+      PicturePtr fresh;
+      if (!Had_Memory([&] { fresh = Working_Picture_Of(*pixels_, Save_as_Transparent); })) return false;
+      Use_Working_Picture(fresh);
+      return true;
+    }
+    Platform::Graphics g = work_->Graphics();
+    RenderMode(g, true);
+  }
+  return Had_Memory(set_workarea_mask);
+}
 
 void Move_to_WorkArea() {
   const PicturePtr& state = Platform::Checked(pic_Stack[Current_Picture], "history state");
