@@ -95,7 +95,7 @@ void Remove_Floating(bool to_clipboard) {
   if (to_clipboard && drag_Picture) Put_On_Clipboard(drag_Picture);
   if (Floating_In_Place()) {
     if (active_SUPERLASSO) Lasso_Area_Put(Super_Lasso_mask[1]);
-    else Lasso_Area_Get(true);
+    else Lasso_Area_Erase();
   }
   active_DRAG = false;
   drag_Picture.reset();

@@ -253,15 +253,20 @@ PicturePtr Lasso_Area_Get(bool erase) {
   PicturePtr copy = Platform::Picture::Create(w, h, Working_Color_Depth == 24 ? 24 : 32);
   Platform::Graphics g = copy->Graphics();
   g.DrawPicture(work, 0, 0, w, h, tl.x, tl.y, w, h);
-  if (erase) {
-    Platform::Graphics wg = work->Graphics();
-    const Color keep = wg.ForeColor();
-    wg.SetForeColor(Draw_Color[2]);
-    wg.FillRect(tl.x, tl.y, w, h);
-    wg.SetForeColor(keep);
-    winMAIN::instance()->C_INVALIDATE();
-  }
+  if (erase) Lasso_Area_Erase();
   return copy;
+}
+
+void Lasso_Area_Erase() {
+  const PicturePtr& work = Platform::Checked(work_area, "work_area");
+  const classRECTANGLE& r = Platform::Deref(img_lasso, "img_lasso");
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  Platform::Graphics wg = work->Graphics();
+  const Color keep = wg.ForeColor();
+  wg.SetForeColor(Draw_Color[2]);
+  wg.FillRect(r.Top_Left().x, r.Top_Left().y, r.Width(), r.Height());
+  wg.SetForeColor(keep);
+  winMAIN::instance()->C_INVALIDATE();
 }
 
 void Lasso_Area_Put(const PicturePtr& picture) {

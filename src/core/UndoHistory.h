@@ -44,6 +44,8 @@ void set_workarea_mask();
 // A copy of the selected area of the working picture (w x h, right and bottom corners excluded); with
 // erase the area is filled with the background colour.
 PicturePtr Lasso_Area_Get(bool erase);
+// Fills the selected area of the working picture with the background colour.
+void Lasso_Area_Erase();
 // Draws the picture into the working picture at the selection's top-left, honouring its mask.
 void Lasso_Area_Put(const PicturePtr& picture);
 

@@ -240,6 +240,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("cut") << "menu_CUT" << "selected";
     QTest::newRow("cut after select all") << "menu_CUT" << "all";
     QTest::newRow("cut, lifted") << "menu_CUT" << "lifted";
+    QTest::newRow("cut by the Backspace key") << "Backspace" << "selected";
     QTest::newRow("copy") << "menu_COPY" << "selected";
     QTest::newRow("crop") << "menu_CROP" << "selected";
     QTest::newRow("crop after select all") << "menu_CROP" << "all";
@@ -259,6 +260,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QFETCH(QString, command);
     QFETCH(QString, start);
     const bool flip = command == QLatin1String("H") || command == QLatin1String("V");
+    const bool cut = command == QLatin1String("menu_CUT") || command == QLatin1String("Backspace");
     QImage clip(command == QLatin1String("paste large") ? 260 : 120, command == QLatin1String("paste large") ? 90 : 80,
                 QImage::Format_RGB32);
     clip.fill(qRgb(200, 30, 30));
@@ -289,6 +291,13 @@ class CoreMemoryShortageTests : public FixtureTest {
       });
     };
     const auto run = [&] {
+      if (command == QLatin1String("Backspace")) {
+        winMAIN* win = winMAIN::instance();
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win, Fixture::kEventLimitMs));
+        QTest::keyClick(win, Qt::Key_Backspace);
+        return;
+      }
       const QString item = flip ? QStringLiteral("menu_ROTATE")
                                 : command == QLatin1String("paste large") ? QStringLiteral("menu_PASTE") : command;
       QVERIFY(MenuDriving::Choose(item));
@@ -298,7 +307,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     const auto expected = [&](const Document& before, const QImage& seen) {
       const QRect area = before.area;
       QImage out = seen;
-      if (command == QLatin1String("menu_CUT") || command == QLatin1String("menu_DELETE")) {
+      if (cut || command == QLatin1String("menu_DELETE")) {
         // A selection lifted and moved goes; its hole stays. Else the area takes the background colour.
         if (start == QLatin1String("lifted")) return before.work;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -333,7 +342,7 @@ class CoreMemoryShortageTests : public FixtureTest {
       if (!RefusedAfter(allowed, run)) {
         // With the memory it needs, the command does its work.
         QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
-        if (command == QLatin1String("menu_CUT") || command == QLatin1String("menu_COPY")) {
+        if (cut || command == QLatin1String("menu_COPY")) {
           const QImage copied = start == QLatin1String("lifted") ? before.lifted : seen.copy(before.area);
           QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == copied);
         }
