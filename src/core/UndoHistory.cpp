@@ -152,20 +152,18 @@ bool Refill_Work_Area(const PicturePtr& state) {
 KeptWorkArea::KeptWorkArea() : work_(work_area) {
   if (!work_) return;
   generation_ = work_->Generation();
+  // As a commit would keep it, but without touching the history.
   const PicturePtr state = State_On_Show();
+  const bool like = Like_State(state);
   const QRect changed = work_->Changed(ChangeReader::History);
-  if (Like_State(state) && changed.isEmpty() && !work_->WritesPending()) {
+  if (like && changed.isEmpty()) {
     pixels_ = state;
     return;
   }
   const int32_t depth = Working_Color_Depth == 24 ? 24 : 32;
-  const PicturePtr base = state && state->Tiles() && state->Depth() == depth && state->Width() == work_->Width() &&
-                                  state->Height() == work_->Height()
-                              ? state
-                              : nullptr;
-  const bool like = base && Like_State(base) && !work_->WritesPending();
+  const PicturePtr base = Tiled_Base(depth, work_->Width(), work_->Height());
   pixels_ = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
-      std::as_const(*work_).Image(), depth, base ? base->Tiles().get() : nullptr, like ? &changed : nullptr));
+      std::as_const(*work_).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr));
 }
 
 bool KeptWorkArea::Restore() const {
