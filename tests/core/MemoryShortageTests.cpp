@@ -557,8 +557,8 @@ class CoreMemoryShortageTests : public FixtureTest {
   }
 
   // Undo while a moved selection floats, each allocation failing in turn: the drop, its commit or the
-  // step itself. The user is told once, and the index names the picture on show (or the selection
-  // floats on over it, as it did); the next Undo, with the memory, steps back from there.
+  // step itself. The user is told once, and the selection floats on over the picture as it did; the next
+  // Undo, with the memory, drops it and steps back over the drop.
   void undoWhileASelectionFloatsShortOfMemory() {
     int failures = 0;
     for (int allowed = 0; allowed < 40; ++allowed) {
@@ -587,16 +587,13 @@ class CoreMemoryShortageTests : public FixtureTest {
         break;
       }
       ++failures;
-      if (active_DRAG) {
-        QVERIFY2(Current_Picture == index && Shown() == lifted && drag_Picture, qPrintable(where));
-      } else {
-        QVERIFY2(Current_Picture >= index && Current_Picture <= index + 1, qPrintable(where));
-        QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
-      }
-      const int32_t then = Current_Picture;
-      const bool floating = active_DRAG;
+      // Whichever part failed, the selection floats on where it was moved, over the picture it was lifted
+      // from, and the history is as it was.
+      QVERIFY2(active_DRAG && drag_Picture && img_DRAG_DROP == Point_of(90, 65), qPrintable(where));
+      QVERIFY2(Current_Picture == index && pic_Stack.size() == size_t(index) + 1 && Shown() == lifted,
+               qPrintable(where));
       QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_UnDo")), qPrintable(where));
-      QVERIFY2(Current_Picture == (floating ? then : then - 1), qPrintable(where));
+      QVERIFY2(Current_Picture == index, qPrintable(where));
       QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
     }
     QVERIFY(failures >= 1);
