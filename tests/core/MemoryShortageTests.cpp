@@ -252,6 +252,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("paste") << "menu_PASTE" << "none";
     QTest::newRow("paste, lifted") << "menu_PASTE" << "lifted";
     QTest::newRow("paste larger than the picture") << "paste large" << "none";
+    QTest::newRow("gradient overlay") << "gradient" << "selected";
     QTest::newRow("flip left to right, selected") << "H" << "selected";
     QTest::newRow("flip top to bottom, selected") << "V" << "selected";
     QTest::newRow("flip top to bottom after select all") << "V" << "all";
@@ -280,8 +281,14 @@ class CoreMemoryShortageTests : public FixtureTest {
         img_DRAG_DROP = Point_of(70, 50);
       }
     };
-    // Flip / Rotate asks first, then the command runs (and may show the message).
+    const bool gradient = command == QLatin1String("gradient");
+    // Flip / Rotate and Gradient Overlay ask first, then the command runs (and may show the message).
     const auto ask = [&] {
+      if (gradient) {
+        // The replace colour is the drawing colour, here the pixel's at (30, 20) alone.
+        Draw_Color[1] = Platform::RGB(30, 20, 600 % 256);
+        Fixture::ExpectDialog(QStringLiteral("winGradient"), [](QDialog*) {}, QStringLiteral("OK"));
+      }
       if (!flip) return;
       Fixture::ExpectDialog(QStringLiteral("winFlipRotate"), [=](QDialog* d) {
         auto* sheet = qobject_cast<winFlipRotate*>(d);
@@ -298,15 +305,34 @@ class CoreMemoryShortageTests : public FixtureTest {
         QTest::keyClick(win, Qt::Key_Backspace);
         return;
       }
+      if (gradient) {
+        QVERIFY(MenuDriving::Choose(QStringLiteral("menu_GRADIENT")));
+        return;
+      }
       const QString item = flip ? QStringLiteral("menu_ROTATE")
                                 : command == QLatin1String("paste large") ? QStringLiteral("menu_PASTE") : command;
       QVERIFY(MenuDriving::Choose(item));
     };
+    // The gradient overlay's picture, as it is made with the memory it needs: the pixel at (30, 20)
+    // takes the gradient, and nothing else changes.
+    QImage overlaid;
+    if (gradient) {
+      begin();
+      const QImage start = Seen();
+      ask();
+      run();
+      overlaid = Seen();
+      QVERIFY(overlaid.pixel(30, 20) != start.pixel(30, 20));
+      QImage rest = overlaid;
+      rest.setPixel(30, 20, start.pixel(30, 20));
+      QVERIFY(rest == start);
+    }
     // What the command shows, worked out from what was seen before it: the selection's area, or where
     // it floats.
     const auto expected = [&](const Document& before, const QImage& seen) {
       const QRect area = before.area;
       QImage out = seen;
+      if (gradient) return overlaid;
       if (cut || command == QLatin1String("menu_DELETE")) {
         // A selection lifted and moved goes; its hole stays. Else the area takes the background colour.
         if (start == QLatin1String("lifted")) return before.work;
