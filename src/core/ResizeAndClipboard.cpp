@@ -284,25 +284,26 @@ void Resize_Image(const QString& mode, int32_t width, int32_t height) {
   const PicturePtr source = active_DRAG ? drag_Picture : work_area;
   if (!source) return;
   const QRect area = active_DRAG ? QRect(0, 0, r.Width(), r.Height()) : QRect(tl.x, tl.y, r.Width(), r.Height());
-  PicturePtr scaled;
-  if (!Had_Memory([&] { scaled = PictureOps::Scale(*source, area, width, height, Depth()); })) {
-    Out_Of_Memory_Message();
+  // The scaled selection floats in place of the old one, or is drawn and committed: without the memory
+  // for any of it, the selection and the picture stay as they were.
+  if (!Edit_Had_Memory([&] {
+        PicturePtr scaled = PictureOps::Scale(*source, area, width, height, Depth());
+        r.set_Top_Left(tl);
+        r.set_Bot_Right(Point_of(tl.x + width, tl.y + height));
+        Platform::Graphics sg = scaled->Graphics();
+        RenderMode(sg, true);
+        if (active_DRAG) {
+          // The new floating picture has no mask and shows white as it is.
+          drag_Picture = scaled;
+        } else {
+          // Nothing is erased first: when the selection shrinks, the rest of the old area keeps its pixels.
+          Platform::Graphics g = work_area->Graphics();
+          RenderMode(g, true);
+          g.DrawPicture(scaled, tl.x, tl.y);
+          win->Draw_Complete();
+        }
+      }))
     return;
-  }
-  r.set_Top_Left(tl);
-  r.set_Bot_Right(Point_of(tl.x + width, tl.y + height));
-  Platform::Graphics sg = scaled->Graphics();
-  RenderMode(sg, true);
-  if (active_DRAG) {
-    // The new floating picture has no mask and shows white as it is.
-    drag_Picture = scaled;
-  } else {
-    // Nothing is erased first: when the selection shrinks, the rest of the old area keeps its pixels.
-    Platform::Graphics g = work_area->Graphics();
-    RenderMode(g, true);
-    g.DrawPicture(scaled, tl.x, tl.y);
-    win->Draw_Complete();
-  }
   win->Update_Display();
 }
 

@@ -15,6 +15,7 @@
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "effects/modFRAME.h"
 #include "geometry/winFlipRotate.h"
+#include "geometry/winimage_RESIZE.h"
 #include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/FolderItem.h"
@@ -253,6 +254,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("paste, lifted") << "menu_PASTE" << "lifted";
     QTest::newRow("paste larger than the picture") << "paste large" << "none";
     QTest::newRow("gradient overlay") << "gradient" << "selected";
+    QTest::newRow("resize a selection") << "resize" << "selected";
     QTest::newRow("flip left to right, selected") << "H" << "selected";
     QTest::newRow("flip top to bottom, selected") << "V" << "selected";
     QTest::newRow("flip top to bottom after select all") << "V" << "all";
@@ -282,8 +284,22 @@ class CoreMemoryShortageTests : public FixtureTest {
       }
     };
     const bool gradient = command == QLatin1String("gradient");
-    // Flip / Rotate and Gradient Overlay ask first, then the command runs (and may show the message).
+    const bool resize = command == QLatin1String("resize");
+    // Flip / Rotate, Gradient Overlay and Resize/Scale ask first, then the command runs (and may show the
+    // message).
     const auto ask = [&] {
+      if (resize) {
+        Fixture::ExpectDialog(QStringLiteral("winimage_RESIZE"), [](QDialog* d) {
+          auto* sheet = qobject_cast<winimage_RESIZE*>(d);
+          QVERIFY(sheet);
+          sheet->rbImage[1]->setChecked(true);
+          sheet->rbMethod[0]->setChecked(true);
+          // 80 wide, the proportions kept: the selected 160 x 130 becomes 80 x 65.
+          sheet->cbASPECT->setChecked(true);
+          sheet->inp[0]->setText(QStringLiteral("80"));
+          sheet->pbOK->click();
+        });
+      }
       if (gradient) {
         // The replace colour is the drawing colour, here the pixel's at (30, 20) alone.
         Draw_Color[1] = Platform::RGB(30, 20, 600 % 256);
@@ -305,34 +321,37 @@ class CoreMemoryShortageTests : public FixtureTest {
         QTest::keyClick(win, Qt::Key_Backspace);
         return;
       }
-      if (gradient) {
-        QVERIFY(MenuDriving::Choose(QStringLiteral("menu_GRADIENT")));
+      if (gradient || resize) {
+        QVERIFY(MenuDriving::Choose(gradient ? QStringLiteral("menu_GRADIENT") : QStringLiteral("menu_RESIZE")));
         return;
       }
       const QString item = flip ? QStringLiteral("menu_ROTATE")
                                 : command == QLatin1String("paste large") ? QStringLiteral("menu_PASTE") : command;
       QVERIFY(MenuDriving::Choose(item));
     };
-    // The gradient overlay's picture, as it is made with the memory it needs: the pixel at (30, 20)
-    // takes the gradient, and nothing else changes.
-    QImage overlaid;
-    if (gradient) {
+    // The gradient overlay's and the scaled selection's pixels are not worked out here: what the command
+    // shows with the memory it needs, made once before memory runs short. The gradient changes the pixel
+    // at (30, 20) alone; the scaled selection lies at its top-left, the rest as it was.
+    QImage made;
+    if (gradient || resize) {
       begin();
-      const QImage start = Seen();
+      const QImage first = Seen();
+      const QRect area = resize ? QRect(20, 10, 80, 65) : QRect(30, 20, 1, 1);
       ask();
       run();
-      overlaid = Seen();
-      QVERIFY(overlaid.pixel(30, 20) != start.pixel(30, 20));
-      QImage rest = overlaid;
-      rest.setPixel(30, 20, start.pixel(30, 20));
-      QVERIFY(rest == start);
+      made = Seen();
+      QVERIFY(made.copy(area) != first.copy(area));
+      QImage rest = made;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) rest.setPixel(x, y, first.pixel(x, y));
+      QVERIFY(rest == first);
     }
     // What the command shows, worked out from what was seen before it: the selection's area, or where
     // it floats.
     const auto expected = [&](const Document& before, const QImage& seen) {
       const QRect area = before.area;
       QImage out = seen;
-      if (gradient) return overlaid;
+      if (gradient || resize) return made;
       if (cut || command == QLatin1String("menu_DELETE")) {
         // A selection lifted and moved goes; its hole stays. Else the area takes the background colour.
         if (start == QLatin1String("lifted")) return before.work;
