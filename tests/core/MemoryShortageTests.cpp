@@ -242,6 +242,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("cut after select all") << "menu_CUT" << "all";
     QTest::newRow("cut, lifted") << "menu_CUT" << "lifted";
     QTest::newRow("cut by the Backspace key") << "Backspace" << "selected";
+    QTest::newRow("lift by a click into the selection") << "lift" << "selected";
     QTest::newRow("copy") << "menu_COPY" << "selected";
     QTest::newRow("crop") << "menu_CROP" << "selected";
     QTest::newRow("crop after select all") << "menu_CROP" << "all";
@@ -268,6 +269,10 @@ class CoreMemoryShortageTests : public FixtureTest {
                 QImage::Format_RGB32);
     clip.fill(qRgb(200, 30, 30));
     const auto begin = [&] {
+      // A selection left floating by the last round goes with its document.
+      active_DRAG = false;
+      drag_Picture.reset();
+      Set_Active_Lasso(false);
       Bands();
       Draw_Color[2] = 0x102030;
       if (command.startsWith(QLatin1String("paste")) || command == QLatin1String("menu_PASTE"))
@@ -314,6 +319,12 @@ class CoreMemoryShortageTests : public FixtureTest {
       });
     };
     const auto run = [&] {
+      if (command == QLatin1String("lift")) {
+        // With the selection tool, a click into the selection lifts it where it lies.
+        winMAIN::instance()->drawing_TOOL_SET(TOOL_LASSO);
+        QTest::mouseClick(winMAIN::instance()->Screen_Canvas, Qt::LeftButton, {}, QPoint(100, 75));
+        return;
+      }
       if (command == QLatin1String("Backspace")) {
         winMAIN* win = winMAIN::instance();
         win->activateWindow();
@@ -369,6 +380,7 @@ class CoreMemoryShortageTests : public FixtureTest {
           for (int x = 0; x < clip.width(); ++x) out.setPixel(x, y, clip.pixel(x, y));
         return out;
       }
+      // A lifted selection floats where it lay: what is seen stays the same.
       if (flip) {
         const QImage mirrored = seen.copy(area).mirrored(command == QLatin1String("H"), command == QLatin1String("V"));
         for (int y = 0; y < mirrored.height(); ++y)
@@ -387,6 +399,11 @@ class CoreMemoryShortageTests : public FixtureTest {
       if (!RefusedAfter(allowed, run)) {
         // With the memory it needs, the command does its work.
         QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+        if (command == QLatin1String("lift")) {
+          QVERIFY(active_DRAG && drag_Picture);
+          QVERIFY(std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32) == seen.copy(before.area));
+          QVERIFY(Shown().pixel(100, 75) == 0xFF102030u);
+        }
         if (cut || command == QLatin1String("menu_COPY")) {
           const QImage copied = start == QLatin1String("lifted") ? before.lifted : seen.copy(before.area);
           QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == copied);
