@@ -78,8 +78,11 @@ bool winMAIN::Screen_Canvas_MouseDown(int32_t x, int32_t y) {
         // Only what this lift copies may float: never a picture left over from an earlier copy.
         drag_Picture.reset();
         // A free-hand selection lifts its shape; the area it leaves is erased unless Option is held.
-        if (active_SUPERLASSO) image_COPY(!Platform::Environment::OptionKey(), true);
-        else image_CUT(true);
+        // Without the memory for the lifted copy nothing is lifted, and the picture stays as it was.
+        Edit_Had_Memory([] {
+          if (active_SUPERLASSO) image_COPY(!Platform::Environment::OptionKey(), true);
+          else image_CUT(true);
+        });
         active_DRAG = drag_Picture != nullptr;
         // What floats lies where it was lifted until a drag moves it, a click without a drag included.
         if (img_lasso) img_DRAG_DROP = img_lasso->Top_Left();

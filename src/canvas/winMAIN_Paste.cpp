@@ -18,6 +18,11 @@ bool winMAIN::_menu_PASTE_Action() {
 }
 
 void winMAIN::image_PASTE(bool use_given, const Platform::PicturePtr& picture) {
+  // Ending what was selected and enlarging the canvas need memory too: without it, nothing changes.
+  Edit_Had_Memory([&] { Paste_Floating(use_given, picture); });
+}
+
+void winMAIN::Paste_Floating(bool use_given, const Platform::PicturePtr& picture) {
   // The floating picture is made before anything ends: a picture too large to hold changes nothing.
   PicturePtr floating;
   if (use_given) {

@@ -50,6 +50,11 @@ uint64_t Out_Of_Memory_Told();
 // Runs the work; false when the memory for a picture or buffer it asked for could not be had
 // (OutOfMemoryException or std::bad_alloc), after which the caller puts things back and tells the user.
 bool Had_Memory(const std::function<void()>& work);
+// Runs a command that changes the picture, the selection or the place in the history. When it cannot get
+// its memory (it throws for it, or it told the user so itself), the working picture, the history, the
+// modified mark and the selection, floating or not, are put back as they were, the user is told once and
+// false is returned. Any other failure puts them back too and goes on to the caller.
+bool Edit_Had_Memory(const std::function<void()>& edit);
 // Makes the picture that build returns the working picture and commits it as one undo step. When the
 // memory for it or for its undo step cannot be had, the working picture and the history stay as they
 // were, the user is told and false is returned.

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "app/modOptions.h"
@@ -11,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/PictureOps.h"
 #include "core/UndoHistory.h"
+#include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 #include "platform/RuntimeError.h"
@@ -93,7 +95,7 @@ void Remove_Floating(bool to_clipboard) {
   if (to_clipboard && drag_Picture) Put_On_Clipboard(drag_Picture);
   if (Floating_In_Place()) {
     if (active_SUPERLASSO) Lasso_Area_Put(Super_Lasso_mask[1]);
-    else Lasso_Area_Get(true);
+    else Lasso_Area_Erase();
   }
   active_DRAG = false;
   drag_Picture.reset();
@@ -113,10 +115,14 @@ bool Ended_Text_Placement() {
 
 namespace {
 uint64_t g_out_of_memory_told = 0;
+// While a command runs under Edit_Had_Memory: how often the user had been told when it began. Its work
+// may go on after a part of it told the user; the user is told once all the same.
+std::optional<uint64_t> g_told_before_edit;
 }  // namespace
 
 void Out_Of_Memory_Message() {
   ++g_out_of_memory_told;
+  if (g_told_before_edit && g_out_of_memory_told > *g_told_before_edit + 1) return;
   myMsgBox(QStringLiteral("Out of Memory^Insufficient memory to create a new picture"), 0, QString());
 }
 
@@ -131,6 +137,91 @@ bool Had_Memory(const std::function<void()>& work) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// The document as a command found it: the history, the place in it, the modified mark, the working
+// picture and the selection, floating or not.
+class KeptDocument {
+ public:
+  KeptDocument() {
+    if (img_lasso) {
+      lasso_tl_ = img_lasso->Top_Left();
+      lasso_br_ = img_lasso->Bot_Right();
+    }
+    if (drag_Picture) floating_transparent_ = drag_Picture->Transparent;
+  }
+  void Restore() const {
+    pic_Stack = history_;
+    Current_Picture = index_;
+    modColorSplash::ColorSplash_Pointer = splash_pointer_;
+    work_.Restore();
+    img_lasso = lasso_;
+    if (img_lasso) {
+      img_lasso->set_Top_Left(lasso_tl_);
+      img_lasso->set_Bot_Right(lasso_br_);
+    }
+    Super_Lasso_mask = freehand_masks_;
+    Set_Active_SuperLasso(freehand_);
+    Set_Active_Lasso(lasso_on_);
+    active_SHAPE = shape_;
+    active_DRAG = floating_;
+    drag_Picture = drag_;
+    if (drag_Picture) drag_Picture->Transparent = floating_transparent_;
+    img_DRAG_DROP = drop_;
+    copied_Picture = copied_;
+    copied_From = copied_from_;
+    winMAIN::instance()->SetWindowModified(modified_);
+  }
+
+ private:
+  const Array<PicturePtr> history_ = pic_Stack;
+  const int32_t index_ = Current_Picture;
+  const int32_t splash_pointer_ = modColorSplash::ColorSplash_Pointer;
+  const bool modified_ = img_changed;
+  const KeptWorkArea work_;
+  const std::shared_ptr<classRECTANGLE> lasso_ = img_lasso;
+  point_record lasso_tl_{}, lasso_br_{};
+  const Array<PicturePtr> freehand_masks_ = Super_Lasso_mask;
+  const bool lasso_on_ = active_LASSO, freehand_ = active_SUPERLASSO, shape_ = active_SHAPE, floating_ = active_DRAG;
+  const PicturePtr drag_ = drag_Picture;
+  int floating_transparent_ = 0;
+  const point_record drop_ = img_DRAG_DROP;
+  const std::weak_ptr<Platform::Picture> copied_ = copied_Picture;
+  const point_record copied_from_ = copied_From;
+};
+
+}  // namespace
+
+bool Edit_Had_Memory(const std::function<void()>& edit) {
+  winMAIN* win = winMAIN::instance();
+  const uint64_t told = Out_Of_Memory_Told();
+  // The outermost command tells the user.
+  struct Telling {
+    bool outer = !g_told_before_edit;
+    explicit Telling(uint64_t told) {
+      if (outer) g_told_before_edit = told;
+    }
+    ~Telling() {
+      if (outer) g_told_before_edit.reset();
+    }
+  } telling(told);
+  std::optional<KeptDocument> kept;
+  bool had = Had_Memory([&] { kept.emplace(); });
+  if (had) {
+    try {
+      had = Had_Memory(edit) && Out_Of_Memory_Told() == told;
+    } catch (...) {
+      kept->Restore();
+      throw;
+    }
+    if (had) return true;
+    kept->Restore();
+  }
+  if (Out_Of_Memory_Told() == told) Out_Of_Memory_Message();
+  win->Update_Display();
+  return false;
 }
 
 namespace {
@@ -193,25 +284,26 @@ void Resize_Image(const QString& mode, int32_t width, int32_t height) {
   const PicturePtr source = active_DRAG ? drag_Picture : work_area;
   if (!source) return;
   const QRect area = active_DRAG ? QRect(0, 0, r.Width(), r.Height()) : QRect(tl.x, tl.y, r.Width(), r.Height());
-  PicturePtr scaled;
-  if (!Had_Memory([&] { scaled = PictureOps::Scale(*source, area, width, height, Depth()); })) {
-    Out_Of_Memory_Message();
+  // The scaled selection floats in place of the old one, or is drawn and committed: without the memory
+  // for any of it, the selection and the picture stay as they were.
+  if (!Edit_Had_Memory([&] {
+        PicturePtr scaled = PictureOps::Scale(*source, area, width, height, Depth());
+        r.set_Top_Left(tl);
+        r.set_Bot_Right(Point_of(tl.x + width, tl.y + height));
+        Platform::Graphics sg = scaled->Graphics();
+        RenderMode(sg, true);
+        if (active_DRAG) {
+          // The new floating picture has no mask and shows white as it is.
+          drag_Picture = scaled;
+        } else {
+          // Nothing is erased first: when the selection shrinks, the rest of the old area keeps its pixels.
+          Platform::Graphics g = work_area->Graphics();
+          RenderMode(g, true);
+          g.DrawPicture(scaled, tl.x, tl.y);
+          win->Draw_Complete();
+        }
+      }))
     return;
-  }
-  r.set_Top_Left(tl);
-  r.set_Bot_Right(Point_of(tl.x + width, tl.y + height));
-  Platform::Graphics sg = scaled->Graphics();
-  RenderMode(sg, true);
-  if (active_DRAG) {
-    // The new floating picture has no mask and shows white as it is.
-    drag_Picture = scaled;
-  } else {
-    // Nothing is erased first: when the selection shrinks, the rest of the old area keeps its pixels.
-    Platform::Graphics g = work_area->Graphics();
-    RenderMode(g, true);
-    g.DrawPicture(scaled, tl.x, tl.y);
-    win->Draw_Complete();
-  }
   win->Update_Display();
 }
 

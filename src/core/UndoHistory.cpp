@@ -1,5 +1,6 @@
 #include "core/UndoHistory.h"
 
+#include "core/Geometry.h"
 #include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/RuntimeError.h"
@@ -148,6 +149,44 @@ bool Refill_Work_Area(const PicturePtr& state) {
 
 }  // namespace
 
+KeptWorkArea::KeptWorkArea() : work_(work_area) {
+  if (!work_) return;
+  generation_ = work_->Generation();
+  // As a commit would keep it, but without touching the history.
+  const PicturePtr state = State_On_Show();
+  const bool like = Like_State(state);
+  const QRect changed = work_->Changed(ChangeReader::History);
+  if (like && changed.isEmpty()) {
+    pixels_ = state;
+    return;
+  }
+  const int32_t depth = Working_Color_Depth == 24 ? 24 : 32;
+  const PicturePtr base = Tiled_Base(depth, work_->Width(), work_->Height());
+  pixels_ = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
+      std::as_const(*work_).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr));
+}
+
+bool KeptWorkArea::Restore() const {
+  if (!work_) return true;
+  work_area = work_;
+  // What the working picture recorded against a state no longer tells where it differs from one.
+  g_like = Likeness{};
+  if (work_->Generation() != generation_) {
+    bool refilled = false;
+    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true); });
+    if (!refilled) {
+      // Its pixels are held elsewhere too: a new working picture is made of the kept ones.
+      PicturePtr fresh;
+      if (!Had_Memory([&] { fresh = Working_Picture_Of(*pixels_, Save_as_Transparent); })) return false;
+      Use_Working_Picture(fresh);
+      return true;
+    }
+    Platform::Graphics g = work_->Graphics();
+    RenderMode(g, true);
+  }
+  return Had_Memory(set_workarea_mask);
+}
+
 void Move_to_WorkArea() {
   const PicturePtr& state = Platform::Checked(pic_Stack[Current_Picture], "history state");
   // The new working picture is built whole before the old one is let go; the old one's memory is used
@@ -212,15 +251,20 @@ PicturePtr Lasso_Area_Get(bool erase) {
   PicturePtr copy = Platform::Picture::Create(w, h, Working_Color_Depth == 24 ? 24 : 32);
   Platform::Graphics g = copy->Graphics();
   g.DrawPicture(work, 0, 0, w, h, tl.x, tl.y, w, h);
-  if (erase) {
-    Platform::Graphics wg = work->Graphics();
-    const Color keep = wg.ForeColor();
-    wg.SetForeColor(Draw_Color[2]);
-    wg.FillRect(tl.x, tl.y, w, h);
-    wg.SetForeColor(keep);
-    winMAIN::instance()->C_INVALIDATE();
-  }
+  if (erase) Lasso_Area_Erase();
   return copy;
+}
+
+void Lasso_Area_Erase() {
+  const PicturePtr& work = Platform::Checked(work_area, "work_area");
+  const classRECTANGLE& r = Platform::Deref(img_lasso, "img_lasso");
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  Platform::Graphics wg = work->Graphics();
+  const Color keep = wg.ForeColor();
+  wg.SetForeColor(Draw_Color[2]);
+  wg.FillRect(r.Top_Left().x, r.Top_Left().y, r.Width(), r.Height());
+  wg.SetForeColor(keep);
+  winMAIN::instance()->C_INVALIDATE();
 }
 
 void Lasso_Area_Put(const PicturePtr& picture) {

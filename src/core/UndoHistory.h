@@ -22,6 +22,21 @@ PicturePtr Working_Picture_Of(const Platform::Picture& state, bool transparent);
 // (no more memory is needed; whatever holds the working picture sees the state again), else as
 // Move_to_WorkArea does.
 void Restore_Work_Area();
+// The working picture and its pixels as they are now, for putting back when what follows cannot get its
+// memory. The pixels are the state on show itself when the working picture is that state, else tiles
+// that share with it all they have in common: only what the working picture changed since is copied.
+class KeptWorkArea {
+ public:
+  // Throws OutOfMemoryException when the changed pixels cannot be copied.
+  KeptWorkArea();
+  // The kept picture is the working picture again, with the kept pixels: refilled in its own memory,
+  // which needs none when nothing else holds its pixels. False when it could not be refilled.
+  bool Restore() const;
+
+ private:
+  PicturePtr work_, pixels_;
+  quint64 generation_ = 0;
+};
 // Makes the picture, made by Working_Picture_Of, the working picture.
 void Use_Working_Picture(const PicturePtr& picture);
 // No mask while the document is transparent; a fully opaque mask otherwise.
@@ -29,6 +44,8 @@ void set_workarea_mask();
 // A copy of the selected area of the working picture (w x h, right and bottom corners excluded); with
 // erase the area is filled with the background colour.
 PicturePtr Lasso_Area_Get(bool erase);
+// Fills the selected area of the working picture with the background colour.
+void Lasso_Area_Erase();
 // Draws the picture into the working picture at the selection's top-left, honouring its mask.
 void Lasso_Area_Put(const PicturePtr& picture);
 

@@ -1,6 +1,7 @@
 // "Gradient Overlay": the pixels of the selection that have the replace colour take the current
 // gradient, laid over the selection rectangle.
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/UndoHistory.h"
 #include "gradients/modGRADIENT.h"
 #include "gradients/winGradient.h"
@@ -86,7 +87,12 @@ int64_t Gradient_Overlay(Platform::Picture& area, Platform::Color replace, const
 void Gradient_Fill() {
   winGradient::Show();
   winMAIN* main = winMAIN::instance();
-  if (!modMAIN::Dialog_Cancel) {
+  if (modMAIN::Dialog_Cancel) {
+    main->Turn_Lasso_OFF();
+    return;
+  }
+  // Without the memory for the overlay and its undo step, the picture and the selection stay as they were.
+  modMAIN::Edit_Had_Memory([main] {
     modMAIN::drag_Picture = modMAIN::Lasso_Area_Get(false);
     int64_t count = 0;
     if (modMAIN::drag_Picture) {
@@ -101,8 +107,8 @@ void Gradient_Fill() {
       main->Draw_Complete();
     }
     modMAIN::drag_Picture.reset();
-  }
-  main->Turn_Lasso_OFF();
+    main->Turn_Lasso_OFF();
+  });
 }
 
 }  // namespace modGRADIENT

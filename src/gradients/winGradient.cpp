@@ -8,6 +8,7 @@
 #include "app/modOptions.h"
 #include "core/DrawingRoutines.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "gradients/modGRADIENT.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/ModalHost.h"
@@ -168,7 +169,11 @@ void winGradient::Show() {
 // ---- Opening ----
 
 void winGradient::canvasGradient_Open() {
-  temp_picture = Platform::Picture::Create(canvasGradient->width(), canvasGradient->height(), 32);
+  // Without the memory for it the preview is left out, and the next change of the gradient tries again:
+  // the editor works all the same.
+  modMAIN::Had_Memory([this] {
+    temp_picture = Platform::Picture::Create(canvasGradient->width(), canvasGradient->height(), 32);
+  });
 }
 
 void winGradient::Canvas1_Open() { modGRADIENT::Gradient_Replace_Color = modMAIN::Draw_Color[1]; }
@@ -195,6 +200,7 @@ void winGradient::Event_Open() {
 void winGradient::Update_Gradient(bool sort_stops) {
   if (sort_stops) modGRADIENT::Sort_Gradient();
   canvasSTOPS->Invalidate();
+  if (!temp_picture) canvasGradient_Open();
   if (temp_picture) {
     modGRADIENT::Draw_Gradient(*temp_picture, true);
     Platform::Graphics g(temp_picture);

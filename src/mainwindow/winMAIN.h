@@ -281,6 +281,8 @@ class winMAIN : public QMainWindow {
   // Makes a picture (the given one, or the clipboard's) the floating selection at the view's top-left
   // corner under the grabber; a wider or taller picture first enlarges the canvas.
   void image_PASTE(bool use_given, const Platform::PicturePtr& picture);
+  // Paste's work, which image_PASTE runs whole or not at all.
+  void Paste_Floating(bool use_given, const Platform::PicturePtr& picture);
 
   // The items of the window's menu bar, each named like its item; they throw NilObjectException while
   // the window has no menu bar or the bar has no such item.

@@ -49,7 +49,8 @@ bool winMAIN::Event_KeyDown(const QString& key) {
   }
   if (active_TEXTMODE) return false;
   if (key == QString(QChar(8)) || key == QString(QChar(127))) {
-    image_CUT(false);
+    // Cut, as the menu's: whole or not at all.
+    Edit_Had_Memory([] { image_CUT(false); });
     return false;
   }
   static const struct {

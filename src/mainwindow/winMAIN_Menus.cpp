@@ -251,16 +251,18 @@ bool winMAIN::_menu_ReDo_Action() {
 }
 
 bool winMAIN::_menu_SELECTALL_Action() {
-  Reset_Everything();
-  const PicturePtr& work = Platform::Checked(work_area, "work_area");
-  Set_Active_Lasso(true);
-  img_lasso->set_Top_Left(Point_of(0, 0));
-  img_lasso->set_Bot_Right(Point_of(work->Width(), work->Height()));
-  drawing_TOOL_SET(TOOL_LASSO);
-  // The whole picture floats where it lies, so that its drop puts it back in place.
-  active_DRAG = true;
-  img_DRAG_DROP = Point_of(0, 0);
-  image_COPY(false, true);
+  const bool selected = Edit_Had_Memory([this] {
+    Reset_Everything();
+    const PicturePtr& work = Platform::Checked(work_area, "work_area");
+    Set_Active_Lasso(true);
+    img_lasso->set_Top_Left(Point_of(0, 0));
+    img_lasso->set_Bot_Right(Point_of(work->Width(), work->Height()));
+    image_COPY(false, true);
+    // The whole picture floats where it lies, so that its drop puts it back in place.
+    active_DRAG = true;
+    img_DRAG_DROP = Point_of(0, 0);
+  });
+  if (selected) drawing_TOOL_SET(TOOL_LASSO);
   Update_Display();
   return true;
 }

@@ -6,25 +6,28 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 
+// The Edit commands either do their whole work or, without the memory for it, leave the document and
+// the selection as they found them.
+
 bool winMAIN::_menu_CUT_Action() {
-  modMAIN::image_CUT(false);
+  modMAIN::Edit_Had_Memory([] { modMAIN::image_CUT(false); });
   return true;
 }
 
 bool winMAIN::_menu_COPY_Action() {
   // A floating selection is copied already.
   if (modMAIN::active_DRAG) Platform::Environment::Beep();
-  else modMAIN::image_COPY(false, true);
+  else modMAIN::Edit_Had_Memory([] { modMAIN::image_COPY(false, true); });
   return true;
 }
 
 bool winMAIN::_menu_DELETE_Action() {
-  modMAIN::image_DELETE();
+  modMAIN::Edit_Had_Memory(modMAIN::image_DELETE);
   return true;
 }
 
 bool winMAIN::_menu_CROP_Action() {
-  modMAIN::image_CROP();
+  modMAIN::Edit_Had_Memory(modMAIN::image_CROP);
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The picture commands when the memory for a picture cannot be had: "Out of Memory", and the picture,
 // the history and the modified mark as they were, whichever allocation fails.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -12,10 +14,13 @@
 #include "core/UndoHistory.h"
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "effects/modFRAME.h"
+#include "geometry/winFlipRotate.h"
+#include "geometry/winimage_RESIZE.h"
 #include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/FolderItem.h"
 #include "support/Fixture.h"
+#include "support/Selections.h"
 #include "support/TestMain.h"
 
 using namespace modMAIN;
@@ -55,16 +60,86 @@ bool RefusedAfter(int allowed, const std::function<void()>& step) {
 // Read without taking the plane for writing, so that the history keeps holding its pixels.
 QImage Shown() { return std::as_const(*work_area).Image().convertToFormat(QImage::Format_RGB32); }
 
-// A document of 200 x 150 pixels in bands of colour, unmodified, committed as a change of the whole
-// picture: the history holds the working picture's own pixels, which a command writing over them must
-// first move out of its way.
-void Bands(int32_t depth = 32) {
-  Fixture::NewDocument(200, 150, 0xFFFFFF);
+// A document of 200 x 150 pixels (or of the size given) in bands of colour, unmodified, committed as a
+// change of the whole picture: the history holds the working picture's own pixels, which a command
+// writing over them must first move out of its way (a picture of a million pixels or more lends them
+// to the history).
+void Bands(int32_t depth = 32, QSize size = QSize(200, 150)) {
+  Fixture::NewDocument(size.width(), size.height(), 0xFFFFFF);
   Working_Color_Depth = depth;
-  for (int y = 0; y < 150; ++y)
-    for (int x = 0; x < 200; ++x) work_area->SetPixel(x, y, Platform::RGB(x, y, (x * y) % 256));
+  QImage& plane = work_area->Image();
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) reinterpret_cast<QRgb*>(plane.scanLine(y))[x] = Band(x, y);
   Move_to_Image();
   winMAIN::instance()->SetWindowModified(false);
+}
+
+// What the user sees: the working picture with the floating selection over it, drawn as it lies.
+QImage Seen() {
+  QImage seen = Shown();
+  if (active_DRAG && drag_Picture) {
+    const QImage floating = std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < floating.height(); ++y)
+      for (int x = 0; x < floating.width(); ++x)
+        if (seen.rect().contains(img_DRAG_DROP.x + x, img_DRAG_DROP.y + y))
+          seen.setPixel(img_DRAG_DROP.x + x, img_DRAG_DROP.y + y, floating.pixel(x, y));
+  }
+  return seen;
+}
+
+// Everything a selection command may change: the picture, the history, the modified mark and the
+// selection, floating or not.
+struct Document {
+  QImage work;
+  std::vector<QImage> history;
+  int32_t index = 0;
+  bool modified = false;
+  bool lasso = false, freehand = false, floating = false;
+  QRect area;
+  QPoint drop;
+  QImage lifted;
+
+  static Document Now() {
+    Document d;
+    d.work = Shown();
+    for (const PicturePtr& p : pic_Stack) d.history.push_back(Pixels(*p));
+    d.index = Current_Picture;
+    d.modified = img_changed;
+    d.lasso = active_LASSO;
+    d.freehand = active_SUPERLASSO;
+    d.floating = active_DRAG;
+    if (active_LASSO && img_lasso)
+      d.area = QRect(QPoint(img_lasso->Top_Left().x, img_lasso->Top_Left().y),
+                     QPoint(img_lasso->Bot_Right().x - 1, img_lasso->Bot_Right().y - 1));
+    if (active_DRAG) {
+      d.drop = QPoint(img_DRAG_DROP.x, img_DRAG_DROP.y);
+      if (drag_Picture) d.lifted = std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32);
+    }
+    return d;
+  }
+  // Empty when the two are alike; else what differs.
+  QString Difference(const Document& o) const {
+    if (work != o.work) return QStringLiteral("the working picture");
+    if (history.size() != o.history.size()) return QStringLiteral("the number of states");
+    for (size_t i = 0; i < history.size(); ++i)
+      if (history[i] != o.history[i]) return QStringLiteral("state %1").arg(i);
+    if (index != o.index) return QStringLiteral("the index, %1 for %2").arg(o.index).arg(index);
+    if (modified != o.modified) return QStringLiteral("the modified mark");
+    if (lasso != o.lasso || freehand != o.freehand) return QStringLiteral("whether there is a selection");
+    if (floating != o.floating) return QStringLiteral("whether the selection floats");
+    if (area != o.area) return QStringLiteral("the selected area");
+    if (drop != o.drop) return QStringLiteral("where the selection floats");
+    if (lifted != o.lifted) return QStringLiteral("the floating picture");
+    return QString();
+  }
+};
+
+// The picture with the area's colours reversed.
+QImage Reversed(QImage picture, const QRect& area) {
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) picture.setPixel(x, y, picture.pixel(x, y) ^ 0xFFFFFFu);
+  return picture;
 }
 
 }  // namespace
@@ -154,6 +229,209 @@ class CoreMemoryShortageTests : public FixtureTest {
     QVERIFY(Shown() != before || selection);
   }
 
+  // The Edit menu's commands and a selection's flip, through the menu, each allocation of at least 20,000
+  // bytes failing in turn: "Out of Memory" once, and the picture, the history, the modified mark and the
+  // selection, floating or not, as they were. The next command then works: the same one with the memory,
+  // or Reverse Colors on what is selected.
+  void editCommandsShortOfMemory_data() {
+    QTest::addColumn<QString>("command");
+    // "none", "selected" (20, 10)-(179, 139), "all" (Select All: the whole picture floats in place) or
+    // "lifted" ((20, 10)-(119, 89) lifted and floating at (70, 50)).
+    QTest::addColumn<QString>("start");
+    QTest::newRow("cut") << "menu_CUT" << "selected";
+    QTest::newRow("cut after select all") << "menu_CUT" << "all";
+    QTest::newRow("cut, lifted") << "menu_CUT" << "lifted";
+    QTest::newRow("cut by the Backspace key") << "Backspace" << "selected";
+    QTest::newRow("lift by a click into the selection") << "lift" << "selected";
+    QTest::newRow("copy") << "menu_COPY" << "selected";
+    QTest::newRow("crop") << "menu_CROP" << "selected";
+    QTest::newRow("crop after select all") << "menu_CROP" << "all";
+    QTest::newRow("select all") << "menu_SELECTALL" << "none";
+    QTest::newRow("select all, selected") << "menu_SELECTALL" << "selected";
+    QTest::newRow("select all, lifted") << "menu_SELECTALL" << "lifted";
+    QTest::newRow("delete") << "menu_DELETE" << "selected";
+    QTest::newRow("delete, lifted") << "menu_DELETE" << "lifted";
+    QTest::newRow("paste") << "menu_PASTE" << "none";
+    QTest::newRow("paste, lifted") << "menu_PASTE" << "lifted";
+    QTest::newRow("paste larger than the picture") << "paste large" << "none";
+    QTest::newRow("gradient overlay") << "gradient" << "selected";
+    QTest::newRow("resize a selection") << "resize" << "selected";
+    QTest::newRow("flip left to right, selected") << "H" << "selected";
+    QTest::newRow("flip top to bottom, selected") << "V" << "selected";
+    QTest::newRow("flip top to bottom after select all") << "V" << "all";
+  }
+  void editCommandsShortOfMemory() {
+    QFETCH(QString, command);
+    QFETCH(QString, start);
+    const bool flip = command == QLatin1String("H") || command == QLatin1String("V");
+    const bool cut = command == QLatin1String("menu_CUT") || command == QLatin1String("Backspace");
+    QImage clip(command == QLatin1String("paste large") ? 260 : 120, command == QLatin1String("paste large") ? 90 : 80,
+                QImage::Format_RGB32);
+    clip.fill(qRgb(200, 30, 30));
+    const auto begin = [&] {
+      // A selection left floating by the last round goes with its document.
+      active_DRAG = false;
+      drag_Picture.reset();
+      Set_Active_Lasso(false);
+      Bands();
+      Draw_Color[2] = 0x102030;
+      if (command.startsWith(QLatin1String("paste")) || command == QLatin1String("menu_PASTE"))
+        QGuiApplication::clipboard()->setImage(clip);
+      if (start == QLatin1String("selected")) Fixture::Select(20, 10, 180, 140);
+      if (start == QLatin1String("all")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_SELECTALL")));
+      if (start == QLatin1String("lifted")) {
+        Fixture::Select(20, 10, 120, 90);
+        image_COPY(true, false);
+        active_DRAG = true;
+        img_lasso->set_Top_Left(Point_of(70, 50));
+        img_lasso->set_Bot_Right(Point_of(170, 130));
+        img_DRAG_DROP = Point_of(70, 50);
+      }
+    };
+    const bool gradient = command == QLatin1String("gradient");
+    const bool resize = command == QLatin1String("resize");
+    // Flip / Rotate, Gradient Overlay and Resize/Scale ask first, then the command runs (and may show the
+    // message).
+    const auto ask = [&] {
+      if (resize) {
+        Fixture::ExpectDialog(QStringLiteral("winimage_RESIZE"), [](QDialog* d) {
+          auto* sheet = qobject_cast<winimage_RESIZE*>(d);
+          QVERIFY(sheet);
+          sheet->rbImage[1]->setChecked(true);
+          sheet->rbMethod[0]->setChecked(true);
+          // 80 wide, the proportions kept: the selected 160 x 130 becomes 80 x 65.
+          sheet->cbASPECT->setChecked(true);
+          sheet->inp[0]->setText(QStringLiteral("80"));
+          sheet->pbOK->click();
+        });
+      }
+      if (gradient) {
+        // The replace colour is the drawing colour, here the pixel's at (30, 20) alone.
+        Draw_Color[1] = Platform::RGB(30, 20, 600 % 256);
+        Fixture::ExpectDialog(QStringLiteral("winGradient"), [](QDialog*) {}, QStringLiteral("OK"));
+      }
+      if (!flip) return;
+      Fixture::ExpectDialog(QStringLiteral("winFlipRotate"), [=](QDialog* d) {
+        auto* sheet = qobject_cast<winFlipRotate*>(d);
+        QVERIFY(sheet);
+        sheet->rb[command == QLatin1String("H") ? 0 : 1]->setChecked(true);
+        sheet->pbOK->click();
+      });
+    };
+    const auto run = [&] {
+      if (command == QLatin1String("lift")) {
+        // With the selection tool, a click into the selection lifts it where it lies.
+        winMAIN::instance()->drawing_TOOL_SET(TOOL_LASSO);
+        QTest::mouseClick(winMAIN::instance()->Screen_Canvas, Qt::LeftButton, {}, QPoint(100, 75));
+        return;
+      }
+      if (command == QLatin1String("Backspace")) {
+        winMAIN* win = winMAIN::instance();
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win, Fixture::kEventLimitMs));
+        QTest::keyClick(win, Qt::Key_Backspace);
+        return;
+      }
+      if (gradient || resize) {
+        QVERIFY(MenuDriving::Choose(gradient ? QStringLiteral("menu_GRADIENT") : QStringLiteral("menu_RESIZE")));
+        return;
+      }
+      const QString item = flip ? QStringLiteral("menu_ROTATE")
+                                : command == QLatin1String("paste large") ? QStringLiteral("menu_PASTE") : command;
+      QVERIFY(MenuDriving::Choose(item));
+    };
+    // The gradient overlay's and the scaled selection's pixels are not worked out here: what the command
+    // shows with the memory it needs, made once before memory runs short. The gradient changes the pixel
+    // at (30, 20) alone; the scaled selection lies at its top-left, the rest as it was.
+    QImage made;
+    if (gradient || resize) {
+      begin();
+      const QImage first = Seen();
+      const QRect area = resize ? QRect(20, 10, 80, 65) : QRect(30, 20, 1, 1);
+      ask();
+      run();
+      made = Seen();
+      QVERIFY(made.copy(area) != first.copy(area));
+      QImage rest = made;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) rest.setPixel(x, y, first.pixel(x, y));
+      QVERIFY(rest == first);
+    }
+    // What the command shows, worked out from what was seen before it: the selection's area, or where
+    // it floats.
+    const auto expected = [&](const Document& before, const QImage& seen) {
+      const QRect area = before.area;
+      QImage out = seen;
+      if (gradient || resize) return made;
+      if (cut || command == QLatin1String("menu_DELETE")) {
+        // A selection lifted and moved goes; its hole stays. Else the area takes the background colour.
+        if (start == QLatin1String("lifted")) return before.work;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+          for (int x = area.left(); x <= area.right(); ++x) out.setPixel(x, y, 0xFF102030u);
+        return out;
+      }
+      if (command == QLatin1String("menu_CROP")) return seen.copy(area);
+      if (command.contains(QLatin1String("paste"), Qt::CaseInsensitive)) {
+        out = QImage(std::max(seen.width(), clip.width()), std::max(seen.height(), clip.height()), QImage::Format_RGB32);
+        out.fill(0xFFFFFFFFu);
+        for (int y = 0; y < seen.height(); ++y)
+          for (int x = 0; x < seen.width(); ++x) out.setPixel(x, y, seen.pixel(x, y));
+        for (int y = 0; y < clip.height(); ++y)
+          for (int x = 0; x < clip.width(); ++x) out.setPixel(x, y, clip.pixel(x, y));
+        return out;
+      }
+      // A lifted selection floats where it lay: what is seen stays the same.
+      if (flip) {
+        const QImage mirrored = seen.copy(area).mirrored(command == QLatin1String("H"), command == QLatin1String("V"));
+        for (int y = 0; y < mirrored.height(); ++y)
+          for (int x = 0; x < mirrored.width(); ++x) out.setPixel(area.left() + x, area.top() + y, mirrored.pixel(x, y));
+      }
+      // Copy and Select All leave what is seen as it was.
+      return out;
+    };
+    int failures = 0;
+    for (int allowed = 0; allowed < 60; ++allowed) {
+      const QString where = QStringLiteral("allocation %1").arg(allowed);
+      begin();
+      const Document before = Document::Now();
+      const QImage seen = Seen();
+      ask();
+      if (!RefusedAfter(allowed, run)) {
+        // With the memory it needs, the command does its work.
+        QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+        if (command == QLatin1String("lift")) {
+          QVERIFY(active_DRAG && drag_Picture);
+          QVERIFY(std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32) == seen.copy(before.area));
+          QVERIFY(Shown().pixel(100, 75) == 0xFF102030u);
+        }
+        if (cut || command == QLatin1String("menu_COPY")) {
+          const QImage copied = start == QLatin1String("lifted") ? before.lifted : seen.copy(before.area);
+          QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == copied);
+        }
+        break;
+      }
+      ++failures;
+      const QString changed = before.Difference(Document::Now());
+      QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+      QVERIFY2(Seen() == seen, qPrintable(where));
+      if (allowed % 2 == 0) {
+        // The command again, with the memory.
+        ask();
+        run();
+        QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+      } else {
+        // Reverse Colors acts on what is selected, or on the whole picture.
+        QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_InvertColors")), qPrintable(where));
+        const QRect area = before.lasso ? before.floating ? QRect(before.drop, before.lifted.size()) : before.area
+                                        : seen.rect();
+        QVERIFY2(Seen() == Reversed(seen, area), qPrintable(where));
+      }
+    }
+    // A floating selection flips in its own memory.
+    if (flip && start == QLatin1String("all")) QCOMPARE(failures, 0);
+    else QVERIFY(failures >= 1);
+  }
+
   // Undo and Redo, each allocation of at least 20,000 bytes (a sixth of the picture's memory) failing in
   // turn until the step is made: "Out of Memory", and the picture on show, the index, the working
   // picture's mask, the modified mark and the history stay as they were. After each refusal the next
@@ -180,6 +458,12 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("quarter turn, redo, Ctrl+Y") << "turn" << 1 << false << 32 << "keys";
     QTest::newRow("quarter turn, redo, 24 bits") << "turn" << 1 << false << 24 << "menu";
     QTest::newRow("onto an opened picture with a mask, undo") << "opened" << -1 << false << 32 << "menu";
+    // Select All, Sepia, Reverse Colors: the changes are the floating selection's. Its drop is committed
+    // first, then the step is made.
+    QTest::newRow("changed selection, undo") << "selection" << -1 << false << 32 << "menu";
+    QTest::newRow("changed selection, undo, Ctrl+Z") << "selection" << -1 << false << 32 << "keys";
+    QTest::newRow("changed selection, undo, transparent, 24 bits") << "selection" << -1 << true << 24 << "menu";
+    QTest::newRow("changed selection, redo") << "selection" << 1 << false << 32 << "menu";
   }
   void undoAndRedoShortOfMemory() {
     QFETCH(QString, change);
@@ -188,12 +472,15 @@ class CoreMemoryShortageTests : public FixtureTest {
     QFETCH(int, depth);
     QFETCH(QString, via);
     winMAIN* win = winMAIN::instance();
-    // The bands, and the picture the change makes of them.
-    QImage bands(200, 150, QImage::Format_RGB32);
-    for (int y = 0; y < 150; ++y)
-      for (int x = 0; x < 200; ++x) bands.setPixel(x, y, Band(x, y));
+    const bool selection = change == QLatin1String("selection");
+    // The bands, and the picture the change makes of them. The changed selection's drop goes into a
+    // picture large enough to lend its pixels to the history: the step then needs memory of its own.
+    const QSize size = selection ? QSize(1024, 1024) : QSize(200, 150);
+    QImage bands(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) bands.setPixel(x, y, Band(x, y));
     QImage changed;
-    if (change == QLatin1String("invert") || change == QLatin1String("opened")) {
+    if (change == QLatin1String("invert") || change == QLatin1String("opened") || selection) {
       changed = bands;
       changed.invertPixels();
     } else if (change == QLatin1String("edit")) {
@@ -217,15 +504,30 @@ class CoreMemoryShortageTests : public FixtureTest {
       QVERIFY(argb.save(opened));
     }
     const auto start = [&] {
+      // A selection left floating by the last round goes with its document.
+      active_DRAG = false;
+      drag_Picture.reset();
+      Set_Active_Lasso(false);
       if (change == QLatin1String("opened")) {
         winMAIN::instance()->SetWindowModified(false);
         Open_File(Platform::FolderItem::FromPath(opened));
         QVERIFY(pic_Stack.size() == 1 && pic_Stack[0]->HasMask());
       } else {
-        Bands(depth);
+        Bands(depth, size);
       }
       Save_as_Transparent = transparent;
       set_workarea_mask();
+      if (selection) {
+        // The step to redo is Reverse Colors of the whole picture.
+        if (step > 0) {
+          DozerIvidEffectsLibrary::image_Invert();
+          win->Manage_Undo_Stack(-1);
+        }
+        for (const char* item : {"menu_SELECTALL", "menu_Sepia", "menu_InvertColors"})
+          QVERIFY(MenuDriving::Choose(QLatin1String(item)));
+        QVERIFY(active_DRAG && drag_Picture);
+        return;
+      }
       if (change == QLatin1String("invert") || change == QLatin1String("opened")) {
         DozerIvidEffectsLibrary::image_Invert();
       } else if (change == QLatin1String("edit")) {
@@ -249,12 +551,19 @@ class CoreMemoryShortageTests : public FixtureTest {
         QVERIFY(MenuDriving::Choose(step < 0 ? QStringLiteral("menu_UnDo") : QStringLiteral("menu_ReDo")));
       }
     };
-    const QImage from = step < 0 ? changed : bands, to = step < 0 ? bands : changed;
+    // A floating selection is dropped first: Undo then comes back to the picture under it, Redo has
+    // nothing left to redo.
+    const QImage from = step < 0 && !selection ? changed : bands;
+    QImage to = step < 0 ? bands : changed;
     int failures = 0;
     for (int allowed = 0; allowed < 40; ++allowed) {
       const QString where = QStringLiteral("allocation %1").arg(allowed);
       start();
       QVERIFY2(Shown() == from, qPrintable(where));
+      const Document selected = Document::Now();
+      const QImage seen = Seen();
+      if (selection && step > 0) to = seen;
+      const int32_t arrives = Current_Picture + (selection ? step > 0 : step);
       const int32_t index = Current_Picture;
       const size_t states = pic_Stack.size();
       const bool modified = img_changed;
@@ -262,9 +571,11 @@ class CoreMemoryShortageTests : public FixtureTest {
       for (const PicturePtr& p : pic_Stack) history.push_back(Pixels(*p));
       if (!RefusedAfter(allowed, stepOnce)) {
         // With the memory it needs, the step is made.
-        QCOMPARE(Current_Picture, index + step);
+        QCOMPARE(Current_Picture, arrives);
+        QVERIFY(!active_DRAG);
         QVERIFY(Shown() == to);
-        QCOMPARE(img_changed, modified);
+        // The drop is a change of the document of its own.
+        QCOMPARE(img_changed, modified || selection);
         break;
       }
       ++failures;
@@ -274,10 +585,13 @@ class CoreMemoryShortageTests : public FixtureTest {
       QVERIFY2(work_area->HasMask() == !transparent && (transparent || work_area->MaskOpaque()), qPrintable(where));
       QVERIFY2(pic_Stack.size() == states, qPrintable(where));
       for (size_t i = 0; i < states; ++i) QVERIFY2(Pixels(*pic_Stack[i]) == history[i], qPrintable(where));
+      // The selection floats as it did, with its changes.
+      const QString unlike = selected.Difference(Document::Now());
+      QVERIFY2(unlike.isEmpty(), qPrintable(where + QStringLiteral(": ") + unlike));
       switch (allowed % 3) {
         case 0:  // the step again
           stepOnce();
-          QVERIFY2(Current_Picture == index + step, qPrintable(where));
+          QVERIFY2(Current_Picture == arrives, qPrintable(where));
           QVERIFY2(Shown() == to, qPrintable(where));
           break;
         case 1: {  // an edit: one undo step on top of the picture on show
@@ -290,11 +604,11 @@ class CoreMemoryShortageTests : public FixtureTest {
           QVERIFY2(Pixels(*pic_Stack[index + 1]) == edited && Shown() == edited, qPrintable(where));
           break;
         }
-        default: {  // a save writes the picture on show
+        default: {  // a save writes the picture on show, a floating selection dropped into it as an undo step
           const QString path = Fixture::Home() + QStringLiteral("/saved.png");
           QVERIFY2(Save_image_File(Platform::FolderItem::FromPath(path)), qPrintable(where));
-          QVERIFY2(QImage(path).convertToFormat(QImage::Format_RGB32) == from, qPrintable(where));
-          QVERIFY2(Current_Picture == index, qPrintable(where));
+          QVERIFY2(QImage(path).convertToFormat(QImage::Format_RGB32) == seen, qPrintable(where));
+          QVERIFY2(Current_Picture == index + (selection ? 1 : 0), qPrintable(where));
           break;
         }
       }
@@ -305,8 +619,8 @@ class CoreMemoryShortageTests : public FixtureTest {
   }
 
   // Undo while a moved selection floats, each allocation failing in turn: the drop, its commit or the
-  // step itself. The user is told once, and the index names the picture on show (or the selection
-  // floats on over it, as it did); the next Undo, with the memory, steps back from there.
+  // step itself. The user is told once, and the selection floats on over the picture as it did; the next
+  // Undo, with the memory, drops it and steps back over the drop.
   void undoWhileASelectionFloatsShortOfMemory() {
     int failures = 0;
     for (int allowed = 0; allowed < 40; ++allowed) {
@@ -335,16 +649,13 @@ class CoreMemoryShortageTests : public FixtureTest {
         break;
       }
       ++failures;
-      if (active_DRAG) {
-        QVERIFY2(Current_Picture == index && Shown() == lifted && drag_Picture, qPrintable(where));
-      } else {
-        QVERIFY2(Current_Picture >= index && Current_Picture <= index + 1, qPrintable(where));
-        QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
-      }
-      const int32_t then = Current_Picture;
-      const bool floating = active_DRAG;
+      // Whichever part failed, the selection floats on where it was moved, over the picture it was lifted
+      // from, and the history is as it was.
+      QVERIFY2(active_DRAG && drag_Picture && img_DRAG_DROP == Point_of(90, 65), qPrintable(where));
+      QVERIFY2(Current_Picture == index && pic_Stack.size() == size_t(index) + 1 && Shown() == lifted,
+               qPrintable(where));
       QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_UnDo")), qPrintable(where));
-      QVERIFY2(Current_Picture == (floating ? then : then - 1), qPrintable(where));
+      QVERIFY2(Current_Picture == index, qPrintable(where));
       QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
     }
     QVERIFY(failures >= 1);
