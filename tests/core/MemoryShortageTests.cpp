@@ -20,6 +20,7 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/FolderItem.h"
 #include "support/Fixture.h"
+#include "support/MemoryShortage.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -27,7 +28,8 @@ using namespace modMAIN;
 
 namespace {
 
-const QString kOutOfMemory = QStringLiteral("Out of Memory^Insufficient memory to create a new picture");
+using MemoryShortage::kOutOfMemory;
+using MemoryShortage::ShortOfMemoryAfter;
 
 // Every pixel of the bands that Bands paints.
 QRgb Band(int x, int y) { return 0xFF000000u | Platform::ToQRgb(Platform::RGB(x, y, (x * y) % 256)); }
@@ -39,22 +41,10 @@ QImage Pixels(const Platform::Picture& pic) {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
-// From now on, allocations of at least minBytes fail once `allowed` of them have been made.
-void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
-  auto made = std::make_shared<int>(0);
-  Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
-}
-
 // Runs `step` with allocations of 20,000 bytes or more refused after `allowed` of them, expecting "Out
 // of Memory". False when the step needed no refused allocation and so showed no message.
 bool RefusedAfter(int allowed, const std::function<void()>& step) {
-  ShortOfMemoryAfter(allowed, 20000);
-  Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
-  step();
-  Platform::SetAllocationRefusal(nullptr);
-  if (Platform::ModalHost::Pending() == 0) return true;
-  Platform::ModalHost::ClearScript();
-  return false;
+  return MemoryShortage::RefusedAfter(allowed, 20000, step);
 }
 
 // Read without taking the plane for writing, so that the history keeps holding its pixels.
