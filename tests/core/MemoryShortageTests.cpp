@@ -29,7 +29,6 @@ using namespace modMAIN;
 namespace {
 
 using MemoryShortage::kOutOfMemory;
-using MemoryShortage::ShortOfMemoryAfter;
 
 // Every pixel of the bands that Bands paints.
 QRgb Band(int x, int y) { return 0xFF000000u | Platform::ToQRgb(Platform::RGB(x, y, (x * y) % 256)); }
