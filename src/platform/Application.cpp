@@ -5,13 +5,16 @@
 #include <new>
 
 #include "platform/DrawingThreads.h"
+#include "platform/HeapSettings.h"
 
 namespace Platform {
 
 namespace {
 
-// The threads Qt draws with are made before the application object, which may draw as it is made.
-int& ThreadsFirst(int& argc, char** argv) {
+// Before the application object: the allocator's settings, then the threads Qt draws with, which the
+// application object may use as it is made.
+int& BeforeTheApplication(int& argc, char** argv) {
+  HeapSettings::UseProgramSettings();
   DrawingThreads::ReserveOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
   return argc;
 }
@@ -20,7 +23,7 @@ int& ThreadsFirst(int& argc, char** argv) {
 
 std::function<void(const RuntimeException&)> Application::UnhandledException;
 
-Application::Application(int& argc, char** argv) : QApplication(ThreadsFirst(argc, argv), argv) {
+Application::Application(int& argc, char** argv) : QApplication(BeforeTheApplication(argc, argv), argv) {
   // Ordinary photographs of 100 megapixels and more must open; the program checks sizes itself.
   QImageReader::setAllocationLimit(2048);
   // The X11 platform merges pointer moves that wait together into the last one; a quick stroke would
