@@ -89,10 +89,6 @@ class ClipboardOwner {
   bool Owns() const { return owns_; }
   int TypesAsked() const { return typesAsked_.load(); }
   int PictureAsked() const { return pictureAsked_.load(); }
-  void ResetCounts() {
-    typesAsked_ = 0;
-    pictureAsked_ = 0;
-  }
 
  private:
   xcb_atom_t Atom(const char* name) {
@@ -239,43 +235,35 @@ class XClipboardTests : public FixtureTest {
     }
     Start(120, 90, TOOL_PENCIL);
     const PicturePtr before = work_area->Clone();
-    auto unchanged = [&] {
-      QVERIFY(!active_DRAG);
-      QCOMPARE(pic_Stack.size(), size_t(1));
-      QCOMPARE(Fixture::Difference(work_area, before), QString());
-    };
     MenuBar1* bar = MenuBar1::instance();
     QAction* action = bar->Item(item);
     QVERIFY(action);
-
-    // Through the menu: it shows (its items enabled as the clipboard allows), then the item is chosen
-    // when it can be.
-    std::unique_ptr<ClipboardOwner> owner = TakeClipboard(answersTypes);
-    QVERIFY2(owner, "the other program could not take the clipboard");
-    Platform::Environment::ResetBeepCount();
-    QMenu* shown = bar->Menu(menu);
-    shown->popup(QPoint(0, 0));
-    shown->hide();
-    QCOMPARE(action->isEnabled(), answersTypes);
-    if (action->isEnabled()) action->trigger();
-    QVERIFY2(owner->TypesAsked() <= 1, qPrintable(QStringLiteral("types asked %1 times").arg(owner->TypesAsked())));
-    QVERIFY2(owner->PictureAsked() <= 1, qPrintable(QStringLiteral("picture asked %1 times").arg(owner->PictureAsked())));
-    QCOMPARE(owner->TypesAsked(), 1);
-    QCOMPARE(owner->PictureAsked(), answersTypes ? 1 : 0);
-    QCOMPARE(Platform::Environment::BeepCount(), answersTypes ? 1 : 0);
-    unchanged();
-
-    // The command alone, as a shortcut reaches it, just after the clipboard changed hands again.
-    owner = TakeClipboard(answersTypes);
-    QVERIFY2(owner, "the other program could not take the clipboard again");
-    Platform::Environment::ResetBeepCount();
-    if (!Main()->Handle_Menu(item, -1)) App::instance()->Handle_Menu(item, -1);
-    QVERIFY2(owner->TypesAsked() <= 1, qPrintable(QStringLiteral("types asked %1 times").arg(owner->TypesAsked())));
-    QVERIFY2(owner->PictureAsked() <= 1, qPrintable(QStringLiteral("picture asked %1 times").arg(owner->PictureAsked())));
-    QCOMPARE(owner->TypesAsked(), 1);
-    QCOMPARE(owner->PictureAsked(), answersTypes ? 1 : 0);
-    QCOMPARE(Platform::Environment::BeepCount(), 1);
-    unchanged();
+    for (const bool throughMenu : {true, false}) {
+      const std::unique_ptr<ClipboardOwner> owner = TakeClipboard(answersTypes);
+      QVERIFY2(owner, "the other program could not take the clipboard");
+      Platform::Environment::ResetBeepCount();
+      if (throughMenu) {
+        // The menu shows (its items enabled as the clipboard allows); the item is chosen when it can be.
+        QMenu* shown = bar->Menu(menu);
+        shown->popup(QPoint(0, 0));
+        shown->hide();
+        QCOMPARE(action->isEnabled(), answersTypes);
+        if (action->isEnabled()) action->trigger();
+      } else {
+        // The command alone, as a shortcut reaches it, just after the clipboard changed hands.
+        if (!Main()->Handle_Menu(item, -1)) App::instance()->Handle_Menu(item, -1);
+      }
+      QVERIFY2(owner->TypesAsked() <= 1, qPrintable(QStringLiteral("types asked %1 times").arg(owner->TypesAsked())));
+      QVERIFY2(owner->PictureAsked() <= 1,
+               qPrintable(QStringLiteral("picture asked %1 times").arg(owner->PictureAsked())));
+      QCOMPARE(owner->TypesAsked(), 1);
+      QCOMPARE(owner->PictureAsked(), answersTypes ? 1 : 0);
+      // As with no picture on the clipboard: a beep from the command, nothing changed.
+      QCOMPARE(Platform::Environment::BeepCount(), throughMenu && !answersTypes ? 0 : 1);
+      QVERIFY(!active_DRAG);
+      QCOMPARE(pic_Stack.size(), size_t(1));
+      QCOMPARE(Fixture::Difference(work_area, before), QString());
+    }
   }
 };
 
