@@ -46,12 +46,17 @@ QStringList Types(const QMimeData& data) {
   return held.types;
 }
 
-// The picture forms offered that this program reads, the lossless PNG first.
+// The picture forms offered that this program reads, the lossless PNG first: each reader's registered
+// type and, as X programs name them, "image/" and the reader's name ("image/ppm").
 QStringList PictureTypes(const QStringList& types) {
-  static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+  static const QList<QByteArray> readable = [] {
+    QList<QByteArray> names = QImageReader::supportedMimeTypes();
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) names << "image/" + format.toLower();
+    return names;
+  }();
   QStringList out;
   for (const QString& type : types) {
-    if (!type.startsWith(QLatin1String("image/")) || !readable.contains(type.toLatin1())) continue;
+    if (!type.startsWith(QLatin1String("image/")) || !readable.contains(type.toLatin1()) || out.contains(type)) continue;
     if (type == QLatin1String("image/png")) out.prepend(type);
     else out.append(type);
   }
