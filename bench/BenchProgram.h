@@ -3,8 +3,12 @@
 // before its update check is due, with no printing system.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QTemporaryDir>
+#include <fstream>
 
 #include "app/App.h"
 #include "core/EditingState.h"
@@ -24,6 +28,21 @@ inline void OpenDocument(const Platform::PicturePtr& picture) {
   Current_Picture = 0;
   Save_as_Transparent = false;
   Move_to_WorkArea();
+}
+
+// The pages the process has had to be given since it started: memory that the system hands over afresh
+// and clears, at a cost of its own.
+inline double PageFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_minflt + use.ru_majflt);
+}
+
+inline double ResidentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
 }
 
 inline int Run(int argc, char** argv) {

@@ -12,10 +12,7 @@
 #include <QRandomGenerator>
 #include <QTextEdit>
 #include <QTextDocument>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <fstream>
 
 #include "BenchProgram.h"
 #include "core/EditingState.h"
@@ -204,30 +201,15 @@ void CloseParagraph() {
   modMAIN::myOriginalStyledText = std::make_shared<Platform::StyledText>();
 }
 
-// The pages the process has had to be given since it started: memory that the system hands over afresh
-// and clears, at a cost of its own.
-double PageFaults() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return double(use.ru_minflt + use.ru_majflt);
-}
-
-double ResidentMB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
-
 // A key press at the end of one paragraph of many words, as the user types there, and the area's repaint
 // that follows it: a letter and Backspace in turn, so the paragraph keeps its length. The arguments as
 // ParagraphOfWords'. "MB kept after closing": the growth of the process's resident memory from before the
 // window opened on the paragraph to after it closed.
 void BM_AddTextKeyAtParagraphEnd(benchmark::State& state) {
-  const double before = ResidentMB();
+  const double before = BenchProgram::ResidentMB();
   winTEXT* w = OpenOnParagraph(state);
   int keys = 0;
-  const double faults = PageFaults();
+  const double faults = BenchProgram::PageFaults();
   for (auto _ : state) {
     const bool letter = keys++ % 2 == 0;
     const Qt::Key key = letter ? Qt::Key_S : Qt::Key_Backspace;
@@ -238,20 +220,20 @@ void BM_AddTextKeyAtParagraphEnd(benchmark::State& state) {
     QApplication::sendEvent(w->inpText, &release);
     Settle();
   }
-  state.counters["page_faults"] = benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
+  state.counters["page_faults"] = benchmark::Counter(BenchProgram::PageFaults() - faults, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(keys);
   CloseParagraph();
   Settle();
-  state.counters["MB kept after closing"] = ResidentMB() - before;
+  state.counters["MB kept after closing"] = BenchProgram::ResidentMB() - before;
 }
 
 // The same paragraph laid out again by the area, alone: what a key press costs at the least.
 void BM_AddTextParagraphLayout(benchmark::State& state) {
   winTEXT* w = OpenOnParagraph(state);
   QTextDocument* doc = w->inpText->document();
-  const double faults = PageFaults();
+  const double faults = BenchProgram::PageFaults();
   for (auto _ : state) doc->markContentsDirty(0, doc->characterCount());
-  state.counters["page_faults"] = benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
+  state.counters["page_faults"] = benchmark::Counter(BenchProgram::PageFaults() - faults, benchmark::Counter::kAvgIterations);
   CloseParagraph();
 }
 

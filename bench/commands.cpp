@@ -1,14 +1,14 @@
 // The whole-picture commands as the user calls them, on a 24-megapixel document of the photo and of the
 // screenshot: each makes its new picture (or changes the working picture), commits it to the undo history
 // and updates the window, beside a plain copy of the picture's bytes. The steady rows start timing once
-// the history is full; "twelve in a row after opening" times each of the first twelve commands after the
+// the history is full, and count the page faults of each command (memory the system hands over afresh,
+// at a cost of its own); "twelve in a row after opening" times each of the first twelve commands after the
 // photo is opened from its JPEG file, while the history fills and after: with the pause a user takes
 // before choosing each command, and back to back.
 #include <unistd.h>
 
 #include <QDateTime>
 #include <cstdio>
-#include <fstream>
 
 #include "BenchPictures.h"
 #include "BenchProgram.h"
@@ -39,7 +39,9 @@ void Run(benchmark::State& state, const std::function<void(int)>& command) {
   Open(kind);
   for (int i = 0; i < modMAIN::kHistoryLimit; ++i) command(i);  // warm-up: a full history
   int i = 0;
+  const double faults = BenchProgram::PageFaults();
   for (auto _ : state) command(++i);
+  state.counters["page faults"] = benchmark::Counter(BenchProgram::PageFaults() - faults, benchmark::Counter::kAvgIterations);
   modMAIN::pic_Stack.clear();
   modMAIN::work_area.reset();
 }
@@ -66,13 +68,6 @@ void BM_CountColors(benchmark::State& s) {
 }
 
 // ---- Twelve in a row after opening ----
-
-double ResidentMB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
 
 // The commands as the menu runs them (the flips and turns with the answer of the Flip / Rotate sheet, the
 // effect with the Photo Effects window's preview and Apply); i counts the commands from 1.
@@ -160,7 +155,7 @@ void BM_MemoryAfterReplacing(benchmark::State& state) {
   modOptions::option_Height = 480;
   Main()->SetWindowModified(false);
   modMAIN::image_New();
-  const double before = ResidentMB();
+  const double before = BenchProgram::ResidentMB();
   double held = 0;
   for (auto _ : state) {
     if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
@@ -173,7 +168,7 @@ void BM_MemoryAfterReplacing(benchmark::State& state) {
       modMAIN::image_New();
     }
     Repaint();
-    held = ResidentMB() - before;
+    held = BenchProgram::ResidentMB() - before;
   }
   state.counters["MB held"] = held;
   state.counters["MB before"] = before;

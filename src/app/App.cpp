@@ -1,11 +1,8 @@
 #include "app/App.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QFileOpenEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QTimer>
 
 #include "app/ErrWin.h"
@@ -22,6 +19,7 @@
 #include "gradients/modGRADIENT.h"
 #include "palettes/modBRUSHES.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/ClipboardPicture.h"
 #include "platform/Environment.h"
 #include "platform/Shell.h"
 #include "platform/StyledText.h"
@@ -106,10 +104,7 @@ void App::Event_UnhandledException(const Platform::RuntimeException& e) {
 
 // ---- Shared by the enabling passes ----
 
-bool App::Clipboard_Has_Picture() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && data->hasImage();
-}
+bool App::Clipboard_Has_Picture() { return Platform::ClipboardPicture::Offered(); }
 
 QString App::Recent_Caption(const QString& path) {
   const Platform::FolderItemPtr item = Platform::FolderItem::FromPath(path);

@@ -1,18 +1,17 @@
 // A new document made from the clipboard's picture.
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 
 #include "core/EditingState.h"
 #include "core/Geometry.h"
 #include "core/PictureFiles.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/ClipboardPicture.h"
 #include "platform/Environment.h"
 
 using namespace modMAIN;
 
 void winMAIN::image_New_from_clipboard() {
-  const QImage clip = QGuiApplication::clipboard()->image();
+  const QImage clip = Platform::ClipboardPicture::Read();
   if (clip.isNull()) {
     Platform::Environment::Beep();
     return;

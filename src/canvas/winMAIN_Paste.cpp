@@ -1,12 +1,11 @@
 // Edit > Paste and the Shift-drop: a picture becomes the floating selection under the grabber.
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
 #include "core/Geometry.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/ClipboardPicture.h"
 #include "platform/Environment.h"
 
 using namespace modMAIN;
@@ -35,7 +34,7 @@ void winMAIN::Paste_Floating(bool use_given, const Platform::PicturePtr& picture
       return;
     }
   } else {
-    const QImage clip = QGuiApplication::clipboard()->image();
+    const QImage clip = Platform::ClipboardPicture::Read();
     if (clip.isNull()) {
       Platform::Environment::Beep();
       return;

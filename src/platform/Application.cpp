@@ -7,14 +7,16 @@
 #include <unistd.h>
 
 #include "platform/DrawingThreads.h"
+#include "platform/HeapSettings.h"
 
 namespace Platform {
 
 namespace {
 
-// Qt's start is watched for threads the system refuses it, from before the application object, whose
-// platform may start threads as it is made.
-int& WatchFirst(int& argc) {
+// Before the application object: the allocator's settings, then the watch for threads the system refuses
+// Qt, whose platform may start threads as the application object is made.
+int& BeforeTheApplication(int& argc) {
+  HeapSettings::UseProgramSettings();
   DrawingThreads::Watch();
   return argc;
 }
@@ -23,7 +25,7 @@ int& WatchFirst(int& argc) {
 
 std::function<void(const RuntimeException&)> Application::UnhandledException;
 
-Application::Application(int& argc, char** argv) : QApplication(WatchFirst(argc), argv) {
+Application::Application(int& argc, char** argv) : QApplication(BeforeTheApplication(argc), argv) {
   DrawingThreads::StartOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
   // Ordinary photographs of 100 megapixels and more must open; the program checks sizes itself.
   QImageReader::setAllocationLimit(2048);

@@ -4,7 +4,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <cstdlib>
+
+#include "platform/HeapSettings.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,27 +47,6 @@ namespace {
 constexpr int kLongText = 1 << 18;
 
 #ifdef __GLIBC__
-// glibc's own rule moves two of its parameters as the program runs: the size from which a block gets
-// pages of its own rises to that of each such block freed, up to this ceiling, and the free memory at
-// the heap's top that it keeps before giving it back follows at twice that. Setting any parameter stops
-// the rule for good, and what it had reached cannot be read; the areas leave both at the ceilings, where
-// the rule ends once it has seen a block of that size freed: blocks of up to 32 MB come from the heap, as
-// the rule serves each size once it has seen one.
-constexpr int kMapThresholdCeiling = 4 * 1024 * 1024 * int(sizeof(long));
-constexpr int kTrimThresholdCeiling = 2 * kMapThresholdCeiling;
-// glibc's limit on blocks with pages of their own, which its rule leaves alone.
-constexpr int kMappedBlocks = 65536;
-
-// A user who tunes the allocator through the environment keeps it tuned so.
-bool AllocatorTunedByUser() {
-  static const bool tuned = [] {
-    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_"})
-      if (std::getenv(name)) return true;
-    return false;
-  }();
-  return tuned;
-}
-
 int& Depth() {
   static int depth = 0;
   return depth;
@@ -74,12 +54,12 @@ int& Depth() {
 #endif
 
 // While it lives, on the event thread, blocks of any size come from the heap and stay there when freed;
-// nested, the outermost one sets and restores.
+// nested, the outermost one sets this and then puts the program's settings back.
 class BlocksInHeap {
  public:
   explicit BlocksInHeap(bool wanted) {
 #ifdef __GLIBC__
-    if (!wanted || AllocatorTunedByUser()) return;
+    if (!wanted || HeapSettings::TunedByUser()) return;
     on_ = true;
     if (Depth()++ > 0) return;
     mallopt(M_MMAP_MAX, 0);
@@ -91,9 +71,7 @@ class BlocksInHeap {
   ~BlocksInHeap() {
 #ifdef __GLIBC__
     if (!on_ || --Depth() > 0) return;
-    mallopt(M_TRIM_THRESHOLD, kTrimThresholdCeiling);
-    mallopt(M_MMAP_THRESHOLD, kMapThresholdCeiling);
-    mallopt(M_MMAP_MAX, kMappedBlocks);
+    HeapSettings::UseProgramSettings();
 #endif
   }
   BlocksInHeap(const BlocksInHeap&) = delete;

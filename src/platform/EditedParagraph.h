@@ -37,8 +37,8 @@ class EditedParagraph : public QObject {
 // costs, and more with each character. While the area holds a long text, its own events (the keys, the
 // repaints, the mouse) take their large blocks from the heap and leave them there when they are freed,
 // so the next layout finds its pages in place; the heap's free memory goes back to the system when the
-// area goes. Elsewhere, and with a shorter text, the allocator works as before, except that once a long
-// text has been in an area its two thresholds stay at the ceilings its own rule rises to.
+// area goes. Elsewhere, and with a shorter text, the allocator keeps the program's settings
+// (HeapSettings).
 class LongTextArea : public TextArea {
   Q_OBJECT
  public:

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <QTest>
 #include <algorithm>
+#include <vector>
 
 #include "app/modProgress.h"
 #include "core/ColorMaps.h"
@@ -182,6 +185,38 @@ class ColorMapTests : public FixtureTest {
     QCOMPARE(Count_Colors(gray, true), 300);
     QVERIFY(!gray);
     QCOMPARE(Count_Colors(gray, false), 300 + 1 + 256);
+  }
+
+  // Counting the colours of a picture large enough for every counting thread, again and again as Get
+  // Information does, takes no fresh pages from the system once the first count has had its memory:
+  // each thread's table of the colours seen (2 MB) is found in the heap where the count before left it,
+  // where every count had each table's pages mapped and cleared afresh. The sanitizers' allocator maps
+  // large blocks afresh, so there the count alone is checked.
+  void aCountTakesNoFreshPagesAfterTheFirst() {
+    // 8 megapixels, each row of 4096 pixels in colours of its own: 4096 x 2048 distinct colours.
+    Fixture::NewDocument(4096, 2048, 0);
+    QImage& image = work_area->Image();
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] = 0xFF000000u | uint32_t(y) << 12 | uint32_t(x);
+    }
+    bool gray = true;
+    QCOMPARE(Count_Colors(gray, false), 4096 * 2048);
+    std::vector<qint64> faults;
+    for (int i = 0; i < 5; ++i) {
+      const qint64 start = Fixture::PageFaults();
+      QCOMPARE(Count_Colors(gray, false), 4096 * 2048);
+      faults.push_back(Fixture::PageFaults() - start);
+      QVERIFY(!gray);
+    }
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    QSKIP("The sanitizers' allocator maps large blocks afresh");
+#endif
+    std::sort(faults.begin(), faults.end());
+    // Fewer than a quarter of one table's pages: each count took all of every table's.
+    const qint64 tablePages = (qint64(1) << 21) / sysconf(_SC_PAGESIZE);
+    QVERIFY2(faults[2] < tablePages / 4,
+             qPrintable(QStringLiteral("%1 pages a count; a table has %2").arg(faults[2]).arg(tablePages)));
   }
 };
 PIXMURA_TEST_CLASS(ColorMapTests)

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -72,6 +74,12 @@ qint64 CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+qint64 PageFaults() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return qint64(use.ru_minflt) + qint64(use.ru_majflt);
 }
 
 void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

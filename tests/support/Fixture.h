@@ -51,6 +51,9 @@ constexpr int kEventLimitMs = 60000;
 // The processor time this test program has used so far, in milliseconds: what a piece of work costs,
 // however busy the machine is with other programs.
 qint64 CpuMs();
+// The pages the system has handed this test program so far (its page faults): memory given afresh,
+// mapped and cleared at a cost of its own.
+qint64 PageFaults();
 // Deletes the objects whose deletion was deferred until control returns to the event loop (windows
 // that closed), as the loop does.
 void DeleteDeferred();

@@ -22,7 +22,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1346,11 +1345,6 @@ class AddTextWindowTests : public FixtureTest {
       w->inpText->viewport()->repaint();
       w->inpText->viewport()->repaint();
     };
-    const auto pageFaults = [] {
-      rusage use{};
-      getrusage(RUSAGE_SELF, &use);
-      return qint64(use.ru_minflt) + qint64(use.ru_majflt);
-    };
     // The first keys move the layout's memory where it stays.
     press(Qt::Key_S);
     press(Qt::Key_Backspace);
@@ -1358,9 +1352,9 @@ class AddTextWindowTests : public FixtureTest {
     // made room for; most take none.
     std::vector<qint64> faults;
     for (int key = 0; key < 6; ++key) {
-      const qint64 start = pageFaults();
+      const qint64 start = Fixture::PageFaults();
       press(key % 2 ? Qt::Key_Backspace : Qt::Key_S);
-      faults.push_back(pageFaults() - start);
+      faults.push_back(Fixture::PageFaults() - start);
     }
     QCOMPARE(w->Area_Text().Text(), text);
     Press(w->btnCANCEL);
