@@ -222,11 +222,16 @@ class FileBytes {
     return window_.get() + (at - windowAt_);
   }
 
-  // Copies the n bytes from `at` into out; false when they cannot be had. Up to a stretch through the
-  // window (which it may move), more straight from the file.
+  // Copies the n bytes from `at` into out, however many; false when they cannot be had. A buffer's
+  // straight from its data; a file's up to a stretch through the window (which it may move), more
+  // straight from the file.
   bool Read(qint64 at, size_t n, uchar* out) {
     if (!Within(at, n)) return false;
-    if (fd_ >= 0 && n > kStretch) return ReadFile(at, n, out);
+    if (fd_ < 0) {
+      std::memcpy(out, Memory() + at, n);
+      return true;
+    }
+    if (n > kStretch) return ReadFile(at, n, out);
     const uchar* bytes = n > 0 ? At(at, n) : out;
     if (!bytes) return false;
     std::memcpy(out, bytes, n);

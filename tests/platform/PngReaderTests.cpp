@@ -802,6 +802,61 @@ class PngReaderTests : public QObject {
     if (!failed.isEmpty()) QFAIL(qPrintable(failed));
   }
 
+  // Chunks longer than the reader's window (256 KiB), from memory (a brush sheet, say) and from a file:
+  // a text chunk of 300,000 bytes, which Qt's reader asks for in one read, and IDAT chunks of 300,000
+  // bytes, the first of them longer than the window and the start of the stream joined from it longer
+  // too. The picture worked out by hand comes from the rows alone: the 4 MB of zeros after them in the
+  // stream are not inflated.
+  void readsChunksLongerThanTheWindow_data() {
+    QTest::addColumn<int>("colour");     // 2 RGB, 3 palette
+    QTest::addColumn<bool>("fromFile");  // else from memory
+    QTest::addColumn<int>("textBytes");  // a text chunk of that many bytes before the data (0: none)
+    QTest::addColumn<int>("idatSize");
+    for (int colour : {2, 3})
+      for (bool fromFile : {false, true}) {
+        const auto name = [&](const char* chunks) {
+          return QStringLiteral("%1, %2, %3")
+              .arg(colour == 2 ? QStringLiteral("RGB") : QStringLiteral("palette"), QLatin1String(chunks),
+                   fromFile ? QStringLiteral("from a file") : QStringLiteral("in memory"));
+        };
+        QTest::newRow(qPrintable(name("text chunk of 300,000 bytes"))) << colour << fromFile << 300000 << 8192;
+        QTest::newRow(qPrintable(name("IDAT chunks of 300,000 bytes"))) << colour << fromFile << 0 << 300000;
+      }
+  }
+  void readsChunksLongerThanTheWindow() {
+    QFETCH(int, colour);
+    QFETCH(bool, fromFile);
+    QFETCH(int, textBytes);
+    QFETCH(int, idatSize);
+    // 300 rows of a filter byte and 300 pixels of 3 bytes (RGB); 450 rows of a filter byte and 600
+    // pixels of a byte (palette): some 270 KB of rows, every filter in turn.
+    const int w = colour == 2 ? 300 : 600, h = colour == 2 ? 300 : 450;
+    const Kind kind{colour, 8};
+    const QByteArray rows = Rows(w, h, kind, [&](int x, int y, int c) { return HandSample(kind, x, y, c); }, {0, 1, 2, 3, 4});
+    QCOMPARE(rows.size(), colour == 2 ? 300 * 901 : 450 * 601);
+    const QByteArray stream = QByteArray("\x78\x01", 2) + StoredBlocks(rows) + ZerosAndEnd(rows, 4 << 20);
+    QByteArray before = colour == 3 ? Palette(16) : QByteArray();
+    if (textBytes > 0) before += Chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(textBytes - 8, 'x'));
+    const QByteArray file = PngOf(w, h, kind, stream, before, {}, idatSize);
+
+    DecodedPicture decoded;
+    QTemporaryDir dir;
+    inflatedBytes = 0;
+    if (fromFile) {
+      const QString path = dir.filePath(QStringLiteral("long.png"));
+      QFile out(path);
+      QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+      out.close();
+      decoded = PictureIO::Read(path, QStringLiteral("png"));
+    } else {
+      decoded = PictureIO::ReadData(file, qint64(w) * h);
+    }
+    QVERIFY(decoded.picture);
+    const QString difference = HandDifference(decoded.picture->ToARGB(), colour, w, h);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY2(inflatedBytes < rows.size() + (1 << 20), qPrintable(QString::number(inflatedBytes.load())));
+  }
+
   // The picture the program makes of the file is the one it makes of Qt's decoding of the same bytes.
   void readsAsQtReads() {
     QFETCH(QByteArray, file);
