@@ -26,6 +26,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/Descriptor.h"
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
 #include "platform/Timer.h"
@@ -344,12 +345,18 @@ QString Write_Page(int fd, const QPrinter& printer, const PageDrawing& draw, con
 QString PrintJob::Write(const QPrinter& printer, const PageDrawing& draw) {
   const QString unwritten = QStringLiteral("The file of the print job could not be written: ");
   QString reason;
-  const int fd = ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    reason = unwritten + System_Reason(errno);
-  } else {
-    reason = Write_Page(fd, printer, draw, unwritten);
-    if (::close(fd) != 0 && errno != EINTR && reason.isEmpty()) reason = unwritten + System_Reason(errno);
+  try {
+    Descriptor fd(::open(QFile::encodeName(file_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) {
+      reason = unwritten + System_Reason(errno);
+    } else {
+      reason = Write_Page(fd.get(), printer, draw, unwritten);
+      if (::close(fd.Release()) != 0 && errno != EINTR && reason.isEmpty()) reason = unwritten + System_Reason(errno);
+    }
+  } catch (...) {
+    // The drawing threw (short of memory): the file is closed, and goes, so that nothing is submitted.
+    QFile::remove(std::exchange(file_, QString()));
+    throw;
   }
   if (!reason.isEmpty()) QFile::remove(std::exchange(file_, QString()));
   return reason;

@@ -31,7 +31,8 @@ using PageDrawing = std::function<void(QPainter& painter, QPaintDevice& page)>;
 // Prints into the printer's output file, as a PDF of one page with the printer's page layout, resolution
 // and document name, drawn by `draw`. The file is replaced only when the whole of it reached the file
 // system (every write and the sync to disk checked); else it stays as it was. Empty when it was written;
-// else why not ("The file “…” could not be written: " and the system's reason where it gave one).
+// else why not ("The file “…” could not be written: " and the system's reason where it gave one). What
+// the drawing throws (OutOfMemoryException, std::bad_alloc) goes on to the caller, the file as it was.
 QString PrintIntoFile(const QPrinter& printer, const PageDrawing& draw);
 
 // Asks the printing system for its default printer. Empty when it answered in time, whatever it
@@ -59,7 +60,9 @@ class PrintJob {
   // Writes the job's file: a PDF of one page with the printer's page layout, resolution and document
   // name, drawn by `draw` on `page`. Empty when the whole file reached the file system, every write, the
   // sync to disk and the close having succeeded; else why not, with the system's own reason where it
-  // gave one ("No space left on device"), and the file is gone: nothing is then to be submitted.
+  // gave one ("No space left on device"), and the file is gone: nothing is then to be submitted. What
+  // the drawing throws (OutOfMemoryException, std::bad_alloc) goes on to the caller, the file closed and
+  // gone all the same.
   QString Write(const QPrinter& printer, const PageDrawing& draw);
   // Hands the written file to the printer: the job is made, its document sent and the printing
   // system's answer to it read, each step within the wait from the last answer. Empty when the printing

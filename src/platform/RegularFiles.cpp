@@ -4,30 +4,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Descriptor.h"
+
 namespace Platform {
-
-namespace {
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-}  // namespace
 
 int OpenRegularFile(const QString& path, QString& why) {
   // The kinds are told first from the name alone, so that a device or a pipe is not even opened.

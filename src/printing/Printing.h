@@ -20,7 +20,9 @@ QRect Print_Layout(int32_t page_w, int32_t page_h, int32_t w, int32_t h, bool fi
 // scaled by h / v so that it prints at the size measured with both resolutions. A page for the printing
 // system or into a file is written whole into its file before it goes anywhere. Answers false with the
 // reason when the page could not be started or finished, its file could not be written whole (the
-// system's reason), or the printing system refused the job.
+// system's reason), or the printing system refused the job. Throws OutOfMemoryException or std::bad_alloc
+// when the memory for drawing the page cannot be had: nothing is then printed or handed over, and no
+// file of the page is left.
 bool Print_Working_Picture(QPaintDevice& device, QString& reason);
 
 }  // namespace modMAIN

@@ -5,6 +5,7 @@
 #include "app/modOptions.h"
 #include "colorwindows/winINFO.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/Messages.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/PrintSystem.h"
@@ -51,7 +52,9 @@ bool winMAIN::_menu_Print_Action() {
   // the one in force.
   printer.setResolution(setup->MaxHorizontalResolution());
   QString reason;
-  if (!Print_Working_Picture(printer, reason)) myMsgBox(QStringLiteral("!The picture could not be printed.^") + reason);
+  bool printed = false;
+  if (!Had_Memory([&] { printed = Print_Working_Picture(printer, reason); })) Out_Of_Memory_Message();
+  else if (!printed) myMsgBox(QStringLiteral("!The picture could not be printed.^") + reason);
   return true;
 }
 

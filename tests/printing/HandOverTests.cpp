@@ -29,6 +29,7 @@
 #include "printing/Printing.h"
 #include "support/Fixture.h"
 #include "support/Loopback.h"
+#include "support/MemoryShortage.h"
 #include "support/TestMain.h"
 #include "PrintHelpers.h"
 
@@ -353,53 +354,60 @@ class HandOverTests : public FixtureTest {
  private slots:
   // The connection ends while the job's document is on its way, or the printing system answers the
   // document with no success: the print says what failed, never with a status of success. Both a
-  // picture whose document fits in one piece of the connection and one whose document takes many.
+  // picture whose document fits in one piece of the connection and one whose document takes many. Also
+  // when the job's file cannot be written, or the memory for drawing its page cannot be had: nothing is
+  // sent. Whatever became of the job, neither its file nor a descriptor of it is left.
   void aFailedHandOverSaysWhatFailed_data() {
     QTest::addColumn<int>("document");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("operations");
     QTest::addColumn<qint64>("room");  // the largest file the program may write meanwhile; -1: no limit
+    QTest::addColumn<bool>("shortOfMemory");  // every picture the page's drawing asks for is refused
     const QString closed = QStringLiteral("The printing system closed the connection while the job was being sent.");
     const QStringList job{QStringLiteral("Create-Job"), QStringLiteral("Send-Document")};
     const QStringList noDocument{QStringLiteral("Create-Job")};
-    QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument << kAnyRoom;
+    QTest::newRow("hang-up as the job is asked for") << int(Ipp_Server::Document::HangUpAtJob) << 40 << closed << noDocument << kAnyRoom << false;
     QTest::newRow("a reply to the job without an answer") << int(Ipp_Server::Document::NoAnswerToJob) << 40
-                                                          << QStringLiteral("The printer did not take the job.") << noDocument << kAnyRoom;
+                                                          << QStringLiteral("The printer did not take the job.") << noDocument << kAnyRoom << false;
     QTest::newRow("the job refused") << int(Ipp_Server::Document::RefuseJob) << 40
-                                     << QStringLiteral("The loopback printer takes no jobs now.") << noDocument << kAnyRoom;
+                                     << QStringLiteral("The loopback printer takes no jobs now.") << noDocument << kAnyRoom << false;
     for (const int size : {40, 600}) {
       const auto row = [size](const char* what) -> QTestData& { return QTest::addRow("%s, %d pixels", what, size); };
-      row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job << kAnyRoom;
-      row("hang-up as the document starts") << int(Ipp_Server::Document::HangUpAtStart) << size << closed << job << kAnyRoom;
-      row("hang-up part way") << int(Ipp_Server::Document::HangUpPartWay) << size << closed << job << kAnyRoom;
-      row("hang-up after the document") << int(Ipp_Server::Document::HangUpAfter) << size << closed << job << kAnyRoom;
+      row("taken") << int(Ipp_Server::Document::Take) << size << QString() << job << kAnyRoom << false;
+      row("hang-up as the document starts") << int(Ipp_Server::Document::HangUpAtStart) << size << closed << job << kAnyRoom << false;
+      row("hang-up part way") << int(Ipp_Server::Document::HangUpPartWay) << size << closed << job << kAnyRoom << false;
+      row("hang-up after the document") << int(Ipp_Server::Document::HangUpAfter) << size << closed << job << kAnyRoom << false;
       // A refused document's job is cancelled; the printing system's own reason is shown.
       row("refused") << int(Ipp_Server::Document::Refuse) << size
                      << QStringLiteral("The loopback printer prints no such document.")
-                     << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+                     << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom << false;
       row("a reply without an answer") << int(Ipp_Server::Document::NoAnswer) << size
-                                       << QStringLiteral("The printer did not take the job.") << job << kAnyRoom;
+                                       << QStringLiteral("The printer did not take the job.") << job << kAnyRoom << false;
       // The web server's own refusal, with no answer of the printing system's, is an answer too: its
       // HTTP status says why (413, "Request Entity Too Large"), and the job is cancelled.
       row("refused by the web server after the document") << int(Ipp_Server::Document::BareRefusalAfter) << size
                                                            << QStringLiteral("Request Entity Too Large")
-                                                           << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+                                                           << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom << false;
     }
     // Also when the printing system refuses the document before it has come whole.
     QTest::newRow("refused as it starts, 600 pixels") << int(Ipp_Server::Document::RefuseEarly) << 600
                                                       << QStringLiteral("The loopback printer prints no such document.")
-                                                      << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+                                                      << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom << false;
     QTest::newRow("refused by the web server as it starts, 600 pixels")
         << int(Ipp_Server::Document::BareRefusal) << 600 << QStringLiteral("Request Entity Too Large")
-        << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom;
+        << job + QStringList{QStringLiteral("Cancel-Job")} << kAnyRoom << false;
     // A temporary folder too small for the job's file (the 600 pixels' document takes well over 4 KB): the
     // job is never sent, and the system's reason is shown.
     const QString tooLarge = QStringLiteral("The file of the print job could not be written: File too large");
     QTest::newRow("no room for the job's file") << int(Ipp_Server::Document::Take) << 600 << tooLarge << QStringList()
-                                                << qint64(0);
+                                                << qint64(0) << false;
     QTest::newRow("room for 4 KB of the job's file") << int(Ipp_Server::Document::Take) << 600 << tooLarge
-                                                     << QStringList() << qint64(4096);
+                                                     << QStringList() << qint64(4096) << false;
+    // A printer set to grey has its page drawn from a grey copy of the picture, which cannot be had: the
+    // user is told of the memory, as by any command short of it, and the program goes on.
+    QTest::newRow("no memory for the page's drawing") << int(Ipp_Server::Document::Take) << 600
+                                                      << MemoryShortage::kOutOfMemory << QStringList() << kAnyRoom << true;
   }
   void aFailedHandOverSaysWhatFailed() {
     QFETCH(int, document);
@@ -407,19 +415,29 @@ class HandOverTests : public FixtureTest {
     QFETCH(QString, reason);
     QFETCH(QStringList, operations);
     QFETCH(qint64, room);
+    QFETCH(bool, shortOfMemory);
     const Ipp_Server server{Ipp_Server::Document(document)};
     const Server_Address address(server.Address());
     Platform::Environment::OverridePrintSystemWait(kWait);
     Noise_Picture(size, size);
 
     QString printer;
-    Answer_Print(QString(), true, [&printer](QPrinter* p) { printer = p->printerName(); });
-    if (!reason.isEmpty())
+    // Memory is refused from the print dialog's answer on, so the page's drawing is refused it.
+    Answer_Print(QString(), true, [&printer, shortOfMemory](QPrinter* p) {
+      printer = p->printerName();
+      if (!shortOfMemory) return;
+      p->setColorMode(QPrinter::GrayScale);
+      MemoryShortage::ShortOfMemoryAfter(0, 0);
+    });
+    if (shortOfMemory) Fixture::ExpectMessageBox(reason, QStringLiteral("Ok"));
+    else if (!reason.isEmpty())
       Fixture::ExpectMessageBox(QStringLiteral("ERROR^The picture could not be printed.^") + reason, QStringLiteral("Ok"));
     {
       std::optional<Fixture::FileSizeLimit> limit;
       if (room >= 0) limit.emplace(room);
-      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+      const bool handled = winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0);
+      Platform::SetAllocationRefusal(nullptr);
+      QVERIFY(handled);
     }
     QCOMPARE(printer, QStringLiteral("Loopback"));
     // The hand-over's requests, after those of the print dialog.
@@ -436,6 +454,7 @@ class HandOverTests : public FixtureTest {
     }
     // The job's file goes, whatever became of the job.
     QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("pixmura-print-*")}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(Open_Files(QStringLiteral("pixmura-print-")), QStringList());
   }
 
   // The job's page is in the printer's colours: a printer set to grey gets the picture in grey, each

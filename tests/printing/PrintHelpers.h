@@ -1,6 +1,8 @@
 #pragma once
 // What the printing tests share: a page set-up of US Letter, the resolutions, a picture whose
 // halves tell left from right, the print dialog's answer, and the checks of a printed page.
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,6 +88,18 @@ struct Server_Address {
     cupsSetServer(nullptr);
   }
 };
+
+// The files this process holds open whose paths contain `part` (a file removed meanwhile still counts):
+// a descriptor left open is one of them.
+inline QStringList Open_Files(const QString& part) {
+  QStringList open;
+  const QDir descriptors(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QFile::symLinkTarget(descriptors.filePath(fd));
+    if (target.contains(part)) open << target;
+  }
+  return open;
+}
 
 inline QString Run(const QString& program, const QStringList& args) {
   QProcess p;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 #include "app/modOptions.h"
 #include "core/EditingState.h"
@@ -17,6 +18,7 @@
 #include "printing/Printing.h"
 #include "printing/winPRINTER.h"
 #include "support/Fixture.h"
+#include "support/MemoryShortage.h"
 #include "support/TestMain.h"
 #include "PrintHelpers.h"
 
@@ -327,27 +329,42 @@ class PrintTests : public FixtureTest {
     QVERIFY(!Platform::Environment::BusyCursor());
   }
 
-  // Printing into a file on a file system with too little room for it: the print says why, with the system's reason, and the file that was there
-  // before stays as it was, with nothing beside it.
-  void aPrintIntoAFileWithoutRoomSaysWhy_data() {
-    QTest::addColumn<qint64>("room");
-    QTest::newRow("no room") << qint64(0);
-    QTest::newRow("room for 4 KB") << qint64(4096);
+  // Printing into a file on a file system with too little room for it: the print says why, with the
+  // system's reason. Or the memory for drawing the page cannot be had (a printer set to grey draws it
+  // from a grey copy of the picture): the user is told of the memory, as by any command short of it. The
+  // file that was there before stays as it was, with nothing beside it and no descriptor of it left.
+  void aPrintIntoAFileThatFailsSaysWhy_data() {
+    QTest::addColumn<qint64>("room");  // -1: no limit
+    QTest::addColumn<bool>("shortOfMemory");  // every picture the page's drawing asks for is refused
+    QTest::newRow("no room") << qint64(0) << false;
+    QTest::newRow("room for 4 KB") << qint64(4096) << false;
+    QTest::newRow("no memory for the page's drawing") << qint64(-1) << true;
   }
-  void aPrintIntoAFileWithoutRoomSaysWhy() {
+  void aPrintIntoAFileThatFailsSaysWhy() {
     QFETCH(qint64, room);
+    QFETCH(bool, shortOfMemory);
     const QString pdf = Fixture::WriteFile(QStringLiteral("out/print.pdf"), "the print before");
     Noise_Picture(600, 600);
-    Answer_Print(pdf, true);
+    Answer_Print(pdf, true, [shortOfMemory](QPrinter* p) {
+      if (!shortOfMemory) return;
+      p->setColorMode(QPrinter::GrayScale);
+      MemoryShortage::ShortOfMemoryAfter(0, 0);
+    });
     Fixture::ExpectMessageBox(
-        QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written: File too large").arg(pdf),
+        shortOfMemory
+            ? MemoryShortage::kOutOfMemory
+            : QStringLiteral("ERROR^The picture could not be printed.^The file \u201C%1\u201D could not be written: File too large").arg(pdf),
         QStringLiteral("Ok"));
     {
-      const Fixture::FileSizeLimit limit(room);
-      QVERIFY(winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0));
+      std::optional<Fixture::FileSizeLimit> limit;
+      if (room >= 0) limit.emplace(room);
+      const bool handled = winMAIN::instance()->Handle_Menu(QStringLiteral("menu_Print"), 0);
+      Platform::SetAllocationRefusal(nullptr);
+      QVERIFY(handled);
     }
     QCOMPARE(Fixture::ReadFile(pdf), QByteArray("the print before"));
     QCOMPARE(QDir(Fixture::Home() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("print.pdf")});
+    QCOMPARE(Open_Files(QFileInfo(Fixture::Home() + QStringLiteral("/out")).canonicalFilePath() + QLatin1Char('/')), QStringList());
     QVERIFY(!Platform::Environment::BusyCursor());
   }
 };
