@@ -156,7 +156,9 @@ class KeptDocument {
     pic_Stack = history_;
     Current_Picture = index_;
     modColorSplash::ColorSplash_Pointer = splash_pointer_;
-    work_.Restore();
+    // When the kept pixels cannot be put back, the working picture at least shows the state on show,
+    // which is what the next commit records.
+    if (!work_.Restore() && !Had_Memory(Restore_Work_Area)) Work_Area_Reading_State();
     img_lasso = lasso_;
     if (img_lasso) {
       img_lasso->set_Top_Left(lasso_tl_);

@@ -211,6 +211,16 @@ void Restore_Work_Area() {
   Move_to_WorkArea();
 }
 
+void Work_Area_Reading_State() {
+  const PicturePtr state = State_On_Show();
+  if (!state) return;
+  const PicturePtr reading = Platform::Picture::FromTiles(
+      state->Tiles() ? state->Tiles() : Platform::TiledPlane::Over(std::as_const(*state).Image()));
+  work_area = reading;
+  Had_Memory([&] { Use_Working_Picture(reading); });
+  Remember_Likeness(work_area, state);
+}
+
 PicturePtr Working_Picture_Of(const Platform::Picture& state, bool transparent) {
   PicturePtr fresh = state.CopyAtDepth(32);
   Platform::Graphics g = fresh->Graphics();

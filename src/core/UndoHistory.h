@@ -22,6 +22,10 @@ PicturePtr Working_Picture_Of(const Platform::Picture& state, bool transparent);
 // (no more memory is needed; whatever holds the working picture sees the state again), else as
 // Move_to_WorkArea does.
 void Restore_Work_Area();
+// The last resort when neither the working picture's own memory nor a new picture can take the state on
+// show: the working picture reads the state's own pixels, needing no memory for them, and makes a plane
+// of its own at its first change. Its mask follows when it can be had.
+void Work_Area_Reading_State();
 // The working picture and its pixels as they are now, for putting back when what follows cannot get its
 // memory. The pixels are the state on show itself when the working picture is that state, else tiles
 // that share with it all they have in common: only what the working picture changed since is copied.

@@ -421,6 +421,58 @@ class CoreMemoryShortageTests : public FixtureTest {
     else QVERIFY(failures >= 1);
   }
 
+  // An Edit command that changed the working picture and then ran short, while something else came to
+  // hold the working picture's pixels (here the test, from the moment the memory is refused): they cannot
+  // be refilled in place nor a new working picture made. The picture and the history still agree as they
+  // did before the command, and the next command, with the memory, acts on the picture on show.
+  void editWithTheWorkingPixelsHeldShortOfMemory_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("cut") << "menu_CUT";
+    QTest::newRow("delete") << "menu_DELETE";
+  }
+  void editWithTheWorkingPixelsHeldShortOfMemory() {
+    QFETCH(QString, command);
+    int failures = 0;
+    for (int allowed = 0; allowed < 40; ++allowed) {
+      const QString where = QStringLiteral("allocation %1").arg(allowed);
+      Bands();
+      Draw_Color[2] = 0x102030;
+      Fixture::Select(20, 10, 180, 140);
+      const Document before = Document::Now();
+      const PicturePtr work = work_area;
+      QImage held;
+      auto made = std::make_shared<int>(0);
+      Platform::SetAllocationRefusal([=, &held](qint64 bytes) {
+        if (bytes < 20000 || (*made)++ < allowed) return false;
+        if (held.isNull()) held = std::as_const(*work).Image();
+        return true;
+      });
+      Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
+      QVERIFY(MenuDriving::Choose(command));
+      Platform::SetAllocationRefusal(nullptr);
+      if (Platform::ModalHost::Pending() != 0) {
+        // With the memory: the selected area (20, 10)-(179, 139) takes the background colour.
+        Platform::ModalHost::ClearScript();
+        QVERIFY2(Shown().pixel(20, 10) == 0xFF102030u && Shown().pixel(179, 139) == 0xFF102030u, qPrintable(where));
+        QVERIFY2(Shown().pixel(19, 10) == Band(19, 10) && Shown().pixel(180, 140) == Band(180, 140), qPrintable(where));
+        QCOMPARE(Current_Picture, before.index + 1);
+        break;
+      }
+      ++failures;
+      held = QImage();
+      const QString changed = before.Difference(Document::Now());
+      QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+      // What the next commit records is what was on show.
+      QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_InvertColors")), qPrintable(where));
+      QVERIFY2(Shown() == Reversed(before.work, before.area), qPrintable(where));
+      QVERIFY2(Pixels(*pic_Stack[Current_Picture]) == Shown(), qPrintable(where));
+      active_DRAG = false;
+      drag_Picture.reset();
+      Set_Active_Lasso(false);
+    }
+    QVERIFY(failures >= 1);
+  }
+
   // Undo and Redo, each allocation of at least 20,000 bytes (a sixth of the picture's memory) failing in
   // turn until the step is made: "Out of Memory", and the picture on show, the index, the working
   // picture's mask, the modified mark and the history stay as they were. After each refusal the next
