@@ -400,78 +400,74 @@ bool Save_image_File(const FolderItemPtr& file) {
   winMAIN* w = winMAIN::instance();
   const FolderItem& target = Platform::Deref(file, "file");
   const bool wasBusy = Platform::Environment::BusyCursor();
-  // A selection or a drawing under way ends first. When that cannot get its memory, the user has been
-  // told so and nothing is written: the file would not hold what is on show.
-  const uint64_t told = Out_Of_Memory_Told();
-  if (!Had_Memory([w] { w->Reset_Everything(); })) {
-    Out_Of_Memory_Message();
-    w->Update_Display();
-    return false;
-  }
-  if (Out_Of_Memory_Told() != told) return false;
-
-  const QString type = TypeOf(file);
-  WriteKind kind;
-  if (Platform::StrEq(type, QStringLiteral("png"))) kind = WriteKind::Png;
-  else if (Platform::StrEq(type, QStringLiteral("gif")) || Platform::StrEq(type, QStringLiteral("tiff")))
-    kind = WriteKind::Converted;
-  else if (Platform::StrEq(type, QStringLiteral("bmp"))) kind = WriteKind::Bmp;
-  else if (Platform::StrEq(type, QStringLiteral("jpg")) || Platform::StrEq(type, QStringLiteral("jpeg")))
-    kind = WriteKind::Jpeg;
-  else {
-    myMsgBox(QStringLiteral("Unknown File format^") + type, 16);
-    return false;
-  }
-  const bool keepsTransparency = kind == WriteKind::Png || kind == WriteKind::Converted;
-  const PicturePtr state = Platform::Checked(pic_Stack[Current_Picture], "history state");
-
   const bool wasTransparent = Save_as_Transparent;
-  if (Save_as_Transparent && !keepsTransparency) {
-    const QString answer = Alert(QStringLiteral("The selected file format '") + type + QLatin1Char('\'') + kBreak +
-                                     QStringLiteral("does not support transparency."),
-                                 QStringLiteral("Do you still wish to save image in this format?"),
-                                 QStringLiteral("caution"), {QStringLiteral("Yes"), QStringLiteral("No")});
-    if (answer != QLatin1String("Yes")) return false;
-    Save_as_Transparent = false;
-  }
-
-  // Everything that needs memory is done before the history changes: the state's mask as the file
-  // gets it is made apart, and becomes the state's once the file has been written (or its writing
-  // failed for another reason than memory).
-  Platform::Environment::SetBusyCursor(true);
+  const QString type = TypeOf(file);
+  bool keepsTransparency = false;
+  bool written = false;
   Platform::WriteResult result;
-  PicturePtr mask;
-  bool had = false;
-  try {
-    had = Had_Memory([&] {
-      if (keepsTransparency && Save_as_Transparent) mask = White_Mask_Of(*state);
-      Move_to_WorkArea();
-      const QImage image = Platform::PictureIO::ImageToWrite(*Platform::Checked(work_area, "work_area"), mask.get());
-      const QString path = target.AbsolutePath();
-      switch (kind) {
-        case WriteKind::Png: result = Platform::PictureIO::Write(image, path, "png"); break;
-        case WriteKind::Bmp: result = Platform::PictureIO::Write(image, path, "bmp"); break;
-        case WriteKind::Jpeg: result = Platform::PictureIO::Write(image, path, "jpeg"); break;
-        case WriteKind::Converted: result = Platform::PictureIO::WriteConverted(image, path, type.toLower()); break;
-      }
-    });
-  } catch (...) {
-    Platform::Environment::SetBusyCursor(wasBusy);
-    throw;
-  }
-  Platform::Environment::SetBusyCursor(wasBusy);
+  PicturePtr state, mask;
+  // A selection or a drawing under way ends first, then the file is written; without the memory for any
+  // of it the user is told once, nothing is written (the old file stays whole: a write replaces it only
+  // once complete) and the document is as it was, a floating selection floating on.
+  const bool had = Edit_Had_Memory([&] {
+    const uint64_t told = Out_Of_Memory_Told();
+    w->Reset_Everything();
+    // The end of the selection was refused: the file would not hold what is on show.
+    if (Out_Of_Memory_Told() != told) return;
 
-  if (!had) {
-    // The old file is whole (a write replaces it only once complete), and the document is as it was:
-    // the working picture is the state on show, rebuilt whole or left as it was.
-    if (Save_as_Transparent != wasTransparent) {
-      Save_as_Transparent = wasTransparent;
-      set_workarea_mask();
+    WriteKind kind;
+    if (Platform::StrEq(type, QStringLiteral("png"))) kind = WriteKind::Png;
+    else if (Platform::StrEq(type, QStringLiteral("gif")) || Platform::StrEq(type, QStringLiteral("tiff")))
+      kind = WriteKind::Converted;
+    else if (Platform::StrEq(type, QStringLiteral("bmp"))) kind = WriteKind::Bmp;
+    else if (Platform::StrEq(type, QStringLiteral("jpg")) || Platform::StrEq(type, QStringLiteral("jpeg")))
+      kind = WriteKind::Jpeg;
+    else {
+      myMsgBox(QStringLiteral("Unknown File format^") + type, 16);
+      return;
     }
-    Out_Of_Memory_Message();
-    w->Update_Display();
-    return false;
-  }
+    keepsTransparency = kind == WriteKind::Png || kind == WriteKind::Converted;
+    state = Platform::Checked(pic_Stack[Current_Picture], "history state");
+
+    if (Save_as_Transparent && !keepsTransparency) {
+      const QString answer = Alert(QStringLiteral("The selected file format '") + type + QLatin1Char('\'') + kBreak +
+                                       QStringLiteral("does not support transparency."),
+                                   QStringLiteral("Do you still wish to save image in this format?"),
+                                   QStringLiteral("caution"), {QStringLiteral("Yes"), QStringLiteral("No")});
+      if (answer != QLatin1String("Yes")) return;
+      Save_as_Transparent = false;
+    }
+    // "White is transparent", given up for the file, holds again unless the writing got its memory: before the
+    // document is put back, whose working picture takes the mask that goes with it.
+    struct GivenUp {
+      bool was;
+      const bool& written;
+      ~GivenUp() {
+        if (!written) Save_as_Transparent = was;
+      }
+    } givenUp{wasTransparent, written};
+
+    // Everything that needs memory is done before the history changes: the state's mask as the file
+    // gets it is made apart, and becomes the state's once the file has been written (or its writing
+    // failed for another reason than memory).
+    Platform::Environment::SetBusyCursor(true);
+    struct Busy {
+      bool was;
+      ~Busy() { Platform::Environment::SetBusyCursor(was); }
+    } busy{wasBusy};
+    if (keepsTransparency && Save_as_Transparent) mask = White_Mask_Of(*state);
+    Move_to_WorkArea();
+    const QImage image = Platform::PictureIO::ImageToWrite(*Platform::Checked(work_area, "work_area"), mask.get());
+    const QString path = target.AbsolutePath();
+    switch (kind) {
+      case WriteKind::Png: result = Platform::PictureIO::Write(image, path, "png"); break;
+      case WriteKind::Bmp: result = Platform::PictureIO::Write(image, path, "bmp"); break;
+      case WriteKind::Jpeg: result = Platform::PictureIO::Write(image, path, "jpeg"); break;
+      case WriteKind::Converted: result = Platform::PictureIO::WriteConverted(image, path, type.toLower()); break;
+    }
+    written = true;
+  });
+  if (!had || !written) return false;
   if (keepsTransparency) state->SetMask(mask);
 
   if (result.converterMissing) {

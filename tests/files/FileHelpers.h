@@ -70,8 +70,9 @@ inline void Scribble(Platform::Color c = 0x123456) {
   winMAIN::instance()->Draw_Complete();
 }
 
-// The working picture's colour plane as an RGB32 image.
-inline QImage Shown() { return modMAIN::work_area->Image().convertToFormat(QImage::Format_RGB32); }
+// The working picture's colour plane as an RGB32 image. Read through the constant plane: taking the plane
+// for writing would mark the whole picture changed, which the next command's keeping of it would pay for.
+inline QImage Shown() { return std::as_const(*modMAIN::work_area).Image().convertToFormat(QImage::Format_RGB32); }
 
 // Empty when the two are equal in every pixel's colour; else the first difference.
 inline QString Compare(const QImage& a, const QImage& b, int tolerance = 0) {

@@ -312,8 +312,9 @@ class MemoryShortageTests : public FixtureTest {
   }
 
   // File > Save while a moved selection floats, each allocation refused in turn: the drop, its commit or
-  // the save itself. The user is told once; the file on disk is the old one, whole; and the selection
-  // floats on over the picture as it did, or, dropped, is the picture on show and the newest state.
+  // the save itself. The user is told once; the file on disk is the old one, whole; and the document is
+  // as it was: the selection floats on where it was, over the picture as it was, with the history, the
+  // place in it and the modified mark unchanged.
   void saveWhileASelectionFloatsShortOfMemory() {
     const QImage picture = NoiseWithSquares(1000, 800);
     UseDocument(picture);
@@ -336,7 +337,9 @@ class MemoryShortageTests : public FixtureTest {
       img_lasso->set_Bot_Right(Point_of(900, 650));
       img_DRAG_DROP = Point_of(400, 350);
       const int32_t index = Current_Picture;
+      const bool modified = img_changed;
       const QImage lifted = Shown();
+      const QImage floating = std::as_const(*drag_Picture).Image().copy();
       const std::vector<std::pair<QImage, bool>> history = History();
       if (!RefusedAfter(allowed, 100000, [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Save"))); })) {
         // With the memory: the drop is a state of its own, and the file holds it.
@@ -347,12 +350,15 @@ class MemoryShortageTests : public FixtureTest {
       }
       ++failures;
       QVERIFY2(Bytes(path) == old, qPrintable(where + QStringLiteral(": the file changed")));
-      if (active_DRAG) {
-        QVERIFY2(drag_Picture && Shown() == lifted && History() == history, qPrintable(where));
-      } else {
-        QVERIFY2(Current_Picture >= index && Current_Picture <= index + 1, qPrintable(where));
-        QVERIFY2(Shown() == History()[size_t(Current_Picture)].first, qPrintable(where));
-      }
+      QVERIFY2(active_DRAG && active_LASSO && drag_Picture, qPrintable(where + QStringLiteral(": the selection was dropped")));
+      QCOMPARE(img_lasso->Top_Left().x, 400);
+      QCOMPARE(img_lasso->Top_Left().y, 350);
+      QCOMPARE(img_lasso->Bot_Right().x, 900);
+      QCOMPARE(img_lasso->Bot_Right().y, 650);
+      QVERIFY2(std::as_const(*drag_Picture).Image() == floating, qPrintable(where));
+      QVERIFY2(Shown() == lifted, qPrintable(where + QStringLiteral(": the picture changed")));
+      QVERIFY2(Current_Picture == index && History() == history, qPrintable(where + QStringLiteral(": the history changed")));
+      QVERIFY2(img_changed == modified, qPrintable(where + QStringLiteral(": the modified mark")));
       winMAIN::instance()->Reset_Everything();
     }
     QVERIFY(failures >= 1);
