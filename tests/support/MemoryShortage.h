@@ -35,4 +35,38 @@ inline bool RefusedAfter(int allowed, qint64 minBytes, const std::function<void(
   return false;
 }
 
+// From now on only the nth allocation of at least minBytes (counting from 0) fails; every other one is
+// made, before it and after it. `reached` tells whether the nth was asked for.
+inline std::shared_ptr<std::atomic<bool>> OnlyRefused(int nth, qint64 minBytes) {
+  auto made = std::make_shared<std::atomic<int>>(0);
+  auto reached = std::make_shared<std::atomic<bool>>(false);
+  Platform::SetAllocationRefusal([=](qint64 bytes) {
+    if (bytes < minBytes || (*made)++ != nth) return false;
+    *reached = true;
+    return true;
+  });
+  return reached;
+}
+
+// What a step did when one allocation alone was refused.
+struct OneRefusal {
+  bool reached = false;  // the step asked for the refused allocation
+  bool told = false;     // and the user was told "Out of Memory"
+};
+
+// Runs `step` with only the nth allocation of at least minBytes refused, prepared for "Out of Memory"
+// after whatever the caller scripted for the step to ask first. A step that gets by without the refused
+// allocation may go on without telling the user.
+inline OneRefusal RefusedAlone(int nth, qint64 minBytes, const std::function<void()>& step) {
+  const auto reached = OnlyRefused(nth, minBytes);
+  Fixture::ExpectMessageBox(kOutOfMemory, QStringLiteral("Ok"));
+  step();
+  Platform::SetAllocationRefusal(nullptr);
+  OneRefusal result;
+  result.reached = *reached;
+  result.told = Platform::ModalHost::Pending() == 0;
+  if (!result.told) Platform::ModalHost::ClearScript();
+  return result;
+}
+
 }  // namespace MemoryShortage
