@@ -98,18 +98,47 @@ class PolygonTests : public FixtureTest {
     QCOMPARE(modOptions::PolyPoints.size(), size_t(2));
   }
 
+  // With Shift held from the first corner on, the band snaps to the diagonal of the smaller extent
+  // measured from the last corner; the corners stay where they were pressed.
+  void shiftDragSnapsTheBandToTheDiagonal_data() {
+    QTest::addColumn<QList<QPoint>>("corners");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QPoint>("end");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<int>("pixels");
+    // From (0,0) towards (10,4): 4 each way; the band's 5 pixels.
+    QTest::newRow("first edge") << QList<QPoint>{{0, 0}} << QPoint(10, 4) << QPoint(4, 4) << QRect(0, 0, 5, 5) << 5;
+    // From (20,0) towards (30,4): 4 each way, to (24,4); the edge's 21 pixels and 4 more.
+    QTest::newRow("second edge, right and down")
+        << QList<QPoint>{{0, 0}, {20, 0}} << QPoint(30, 4) << QPoint(24, 4) << QRect(0, 0, 25, 5) << 25;
+    // From (30,20) towards (24,4): 6 each way, to (24,14); the edges' 29 and 18 pixels and 6 more.
+    QTest::newRow("third edge, left and up") << QList<QPoint>{{2, 2}, {30, 2}, {30, 20}} << QPoint(24, 4)
+                                             << QPoint(24, 14) << QRect(2, 2, 29, 19) << 53;
+  }
   void shiftDragSnapsTheBandToTheDiagonal() {
+    QFETCH(QList<QPoint>, corners);
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, end);
+    QFETCH(QRect, bounds);
+    QFETCH(int, pixels);
     Start(40, 30, TOOL_POLYGON);
-    Press({0, 0});
     Platform::Environment::OverrideKeys(Qt::ShiftModifier);
-    DragTo({10, 4});
+    for (qsizetype i = 0; i + 1 < corners.size(); ++i) Click(corners[i]);
+    const QPoint last = corners.back();
+    Press(last);
+    DragTo(to);
+    Release(to);
     Platform::Environment::OverrideKeys(std::nullopt);
-    Release({10, 4});
+    QCOMPARE(QPoint(Mouse_Point.x, Mouse_Point.y), end);
     int n = 0;
-    QCOMPARE(Bounds_Not(work_area, 0xFFFFFF, &n), QRect(0, 0, 5, 5));
-    QCOMPARE(n, 5);
-    for (int i = 0; i <= 4; ++i) QCOMPARE(At(i, i), Color(0x000000));
-    QCOMPARE(Mouse_Point, Point_of(4, 4));
+    QCOMPARE(Bounds_Not(work_area, 0xFFFFFF, &n), bounds);
+    QCOMPARE(n, pixels);
+    const int sx = end.x() > last.x() ? 1 : -1, sy = end.y() > last.y() ? 1 : -1;
+    for (int i = 0; i <= std::abs(end.x() - last.x()); ++i)
+      QCOMPARE(At(last.x() + sx * i, last.y() + sy * i), Color(0x000000));
+    QList<QPoint> placed;
+    for (const point_record& v : modOptions::PolyPoints) placed << QPoint(v.x, v.y);
+    QCOMPARE(placed, corners);
   }
 
   void toolChangeAbandonsWithoutAnUndoStep() {
