@@ -71,24 +71,30 @@ class CanvasSizeSheetTests : public FixtureTest {
   void unitSwitch_data() {
     QTest::addColumn<int>("pw");
     QTest::addColumn<int>("ph");
-    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("hdpi");
+    QTest::addColumn<int>("vdpi");
     QTest::addColumn<bool>("metric");
     QTest::addColumn<QString>("physical");
     // 640 / 72 and 480 / 72.
-    QTest::newRow("inches") << 640 << 480 << 72 << false << "8.889 x 6.667";
+    QTest::newRow("inches") << 640 << 480 << 72 << 72 << false << "8.889 x 6.667";
     // The same times 2.54.
-    QTest::newRow("centimetres") << 640 << 480 << 72 << true << "22.578 x 16.933";
+    QTest::newRow("centimetres") << 640 << 480 << 72 << 72 << true << "22.578 x 16.933";
     // 1024 / 300 and 768 / 300.
-    QTest::newRow("300 dpi") << 1024 << 768 << 300 << false << "3.413 x 2.560";
+    QTest::newRow("300 dpi") << 1024 << 768 << 300 << 300 << false << "3.413 x 2.560";
+    // 1500 / 1200 across and 900 / 600 down.
+    QTest::newRow("1200 x 600 dpi") << 1500 << 900 << 1200 << 600 << false << "1.250 x 1.500";
+    // 1500 / 600 = 2.5 inches across and 900 / 1200 = 0.75 down, times 2.54.
+    QTest::newRow("600 x 1200 dpi, centimetres") << 1500 << 900 << 600 << 1200 << true << "6.350 x 1.905";
   }
   void unitSwitch() {
     QFETCH(int, pw);
     QFETCH(int, ph);
-    QFETCH(int, dpi);
+    QFETCH(int, hdpi);
+    QFETCH(int, vdpi);
     QFETCH(bool, metric);
     QFETCH(QString, physical);
     modOptions::option_Metric = metric;
-    UseResolution(dpi, dpi);
+    UseResolution(hdpi, vdpi);
     Fixture::NewDocument(pw, ph);
     const QString pixels = QStringLiteral("%1 x %2").arg(pw).arg(ph);
     QVERIFY(CanvasSize([&](winCANVAS_SIZE* w) {
@@ -110,6 +116,7 @@ class CanvasSizeSheetTests : public FixtureTest {
     QCOMPARE(Dialog_Answer, QStringLiteral("%1,%2").arg(pw).arg(ph));
     // The same size adds no undo step.
     QCOMPARE(work_area->Width(), pw);
+    QCOMPARE(work_area->Height(), ph);
     QCOMPARE(pic_Stack.size(), size_t(1));
     QVERIFY(!img_changed);
   }

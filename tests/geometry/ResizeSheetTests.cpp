@@ -401,9 +401,19 @@ class ResizeSheetTests : public FixtureTest {
     QCOMPARE(Dialog_Answer, QStringLiteral("I,288,216"));
   }
 
-  // A printer of 120 x 72 dpi: 640 x 480 pixels are 5.333 x 6.667 inches. Four inches across keep the
-  // picture's proportions: 5 inches down, 480 x 360 pixels.
+  // A printer of 120 x 72 dpi: 640 x 480 pixels are 5.333 x 6.667 inches. Four inches across, or five
+  // down, keep the picture's proportions: 4 x 5 inches, 480 x 360 pixels.
+  void nonSquareResolutionKeepsProportions_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("inches");
+    QTest::newRow("width") << 0 << "4" << "4 x 5.000 | 5.333 x 6.667";
+    QTest::newRow("height") << 1 << "5" << "4.000 x 5 | 5.333 x 6.667";
+  }
   void nonSquareResolutionKeepsProportions() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, inches);
     Fixture::StandInTool(QStringLiteral("lpstat"), QStringLiteral("echo 'system default destination: EPS9'"));
     Fixture::StandInTool(QStringLiteral("lpoptions"),
                          QStringLiteral("echo 'Resolution/Output Resolution: 60x72dpi *120x72dpi 240x72dpi'"));
@@ -411,12 +421,12 @@ class ResizeSheetTests : public FixtureTest {
     QCOMPARE(Get_Printer_Rez(true), 120);
     QCOMPARE(Get_Printer_Rez(false), 72);
     Fixture::NewDocument(640, 480);
-    QVERIFY(Resize([](winimage_RESIZE* w) {
+    QVERIFY(Resize([&](winimage_RESIZE* w) {
       Click(w->rbMethod[2]);
       QCOMPARE(Fields(w), QStringLiteral("5.333 x 6.667 | 5.333 x 6.667"));
-      Clear(w->inp[0]);
-      Type(QStringLiteral("4"));
-      QCOMPARE(Fields(w), QStringLiteral("4 x 5.000 | 5.333 x 6.667"));
+      Clear(w->inp[field]);
+      Type(typed);
+      QCOMPARE(Fields(w), inches);
       Click(w->rbMethod[1]);
       QCOMPARE(Fields(w), QStringLiteral("75 x 75 | 100 x 100"));
       Click(w->pbOK);
