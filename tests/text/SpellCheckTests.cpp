@@ -169,6 +169,7 @@ QString Place(const QString& place) {
   if (place == QLatin1String("shared dictionary words")) return shared + QStringLiteral(".dic");
   if (place == QLatin1String("shared dictionary affixes")) return shared + QStringLiteral(".aff");
   if (place == QLatin1String("dictionary words, shared too")) return user + QStringLiteral("/hunspell/xx_XX.dic");
+  if (place == QLatin1String("dictionary affixes, shared too")) return user + QStringLiteral("/hunspell/xx_XX.aff");
   if (place == QLatin1String("learnt words")) return WordList(QStringLiteral(".dic"));
   if (place == QLatin1String("excluded words")) return WordList(QStringLiteral(".exc"));
   if (place == QLatin1String("settings")) return user + QStringLiteral("/enchant.ordering");
@@ -209,14 +210,15 @@ QString Pipe() {
   return path;
 }
 
-// Puts at the path (the word list's unless another is named) what the kind names: "a regular file"
-// (holding the words), "a link to a regular file", "a folder", "a link to nothing", "a named pipe", "a
-// link to a named pipe", and "a device" or "a link to a device" of the given minor number. False when it
-// could not be made.
+// Puts at the path (the word list's unless another is named) what the kind names: "nothing", "a regular
+// file" (holding the words), "a link to a regular file", "a folder", "a link to nothing", "a named pipe",
+// "a link to a named pipe", and "a device" or "a link to a device" of the given minor number. False when
+// it could not be made.
 bool Make_Setup_File(const QString& kind, const QByteArray& words = "Pixmura\n", unsigned minor = 3,
                     const QString& list = WordList()) {
   QDir().mkpath(QFileInfo(list).absolutePath());
   QFile::remove(list);
+  if (kind == QLatin1String("nothing")) return !QFileInfo(list).isSymLink() && !QFileInfo::exists(list);
   if (kind == QLatin1String("a regular file")) {
     QFile file(list);
     return file.open(QIODevice::WriteOnly) && file.write(words) == words.size();
@@ -597,6 +599,10 @@ class SpellCheckTests : public FixtureTest {
     QTest::newRow("shared dictionary affixes, a link to a zero device") << sharedAff << "a link to a device" << 5 << qint64(0) << none;
     QTest::newRow("dictionary words a named pipe, a sound one shared")
         << QStringLiteral("dictionary words, shared too") << "a named pipe" << 0 << qint64(0) << both;
+    // The user's words (without "Pixmura") with no affixes beside them are no dictionary: the shared one
+    // checks.
+    QTest::newRow("dictionary words without affixes, a sound one shared")
+        << QStringLiteral("dictionary affixes, shared too") << "nothing" << 0 << qint64(0) << both;
     // Aspell's settings may name any other file: they are never read.
     QTest::newRow("Aspell settings, a named pipe") << aspell << "a named pipe" << 0 << qint64(0) << ordered;
     QTest::newRow("Aspell settings, a link to a zero device") << aspell << "a link to a device" << 5 << qint64(0) << ordered;
