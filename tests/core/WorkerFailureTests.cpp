@@ -4,6 +4,7 @@
 // for a failure on the event thread whose report cannot get memory.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <cstdlib>
 #include <new>
@@ -41,6 +42,25 @@ QImage Noise(int w, int h) {
     }
   }
   return img;
+}
+
+// The bytes of the process's memory marked for large pages, as the system lists the process's mappings:
+// the large blocks' memory, which nothing else asks large pages for.
+size_t LargePageBytes() {
+  QFile maps(QStringLiteral("/proc/self/smaps"));
+  if (!maps.open(QIODevice::ReadOnly)) return ~size_t(0);
+  size_t bytes = 0, range = 0;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words[0] == "VmFlags:") {
+      if (words.contains("hg")) bytes += range;
+    } else if (!words[0].endsWith(':') && words[0].contains('-')) {
+      // A mapping's first line, from its start to its end: "7f0000000000-7f0000600000 rw-p ...".
+      const QList<QByteArray> ends = words[0].split('-');
+      range = size_t(ends[1].toULongLong(nullptr, 16) - ends[0].toULongLong(nullptr, 16));
+    }
+  }
+  return bytes;
 }
 
 // What a job's failure was, as the thread that waited for it sees it.
@@ -116,14 +136,17 @@ class WorkerFailureTests : public FixtureTest {
   }
 
   // The thread that makes blocks ready in the background, refused every allocation once it has begun
-  // on one: the block it made is not kept (nor lost), and the program goes on.
+  // on one: the block it made is not kept, nor lost (its pages go back to the system), and the program
+  // goes on.
   void theBackgroundThatCannotBookABlock() {
     constexpr size_t kBlock = size_t(6) << 20;
     LargeBlocks::KeepFor(0);
     const size_t held = LargeBlocks::HeldBytes();
-    // The thread has started, with memory, once it has made a block ready.
+    const size_t mapped = LargePageBytes();
+    // The thread has started, with memory, once it has made a block ready; the block is mapped.
     LargeBlocks::Prepare(kBlock);
     QTRY_COMPARE_WITH_TIMEOUT(LargeBlocks::KeptBytes(), kBlock, Fixture::kEventLimitMs);
+    QCOMPARE(LargePageBytes(), mapped + kBlock);
     LargeBlocks::KeepFor(0);
     RefusedAllocations::RefuseFrom(1);
     LargeBlocks::Prepare(kBlock);
@@ -134,6 +157,7 @@ class WorkerFailureTests : public FixtureTest {
     LargeBlocks::HoldBackground(false);
     QCOMPARE(LargeBlocks::KeptBytes(), size_t(0));
     QCOMPARE(LargeBlocks::HeldBytes(), held);
+    QCOMPARE(LargePageBytes(), mapped);
     // With memory, a block made ready is kept for the next request.
     LargeBlocks::HoldBackground(true);
     LargeBlocks::Prepare(kBlock);
