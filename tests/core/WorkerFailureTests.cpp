@@ -45,8 +45,10 @@ QImage Noise(int w, int h) {
 }
 
 // The bytes of the process's memory marked for large pages, as the system lists the process's mappings:
-// the large blocks' memory, which nothing else asks large pages for.
+// the large blocks' memory, which nothing else asks large pages for. A system without large pages marks
+// nothing: then 0 whatever is mapped.
 size_t LargePageBytes() {
+  if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"))) return 0;
   QFile maps(QStringLiteral("/proc/self/smaps"));
   if (!maps.open(QIODevice::ReadOnly)) return ~size_t(0);
   size_t bytes = 0, range = 0;
@@ -146,7 +148,8 @@ class WorkerFailureTests : public FixtureTest {
     // The thread has started, with memory, once it has made a block ready; the block is mapped.
     LargeBlocks::Prepare(kBlock);
     QTRY_COMPARE_WITH_TIMEOUT(LargeBlocks::KeptBytes(), kBlock, Fixture::kEventLimitMs);
-    QCOMPARE(LargePageBytes(), mapped + kBlock);
+    if (QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+      QCOMPARE(LargePageBytes(), mapped + kBlock);
     LargeBlocks::KeepFor(0);
     RefusedAllocations::RefuseFrom(1);
     LargeBlocks::Prepare(kBlock);
