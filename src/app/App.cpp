@@ -89,11 +89,11 @@ void App::Event_Open() {
 
 void App::Event_OpenDocument(const Platform::FolderItemPtr& item) { modMAIN::Delay_OpenItem = item; }
 
-void App::Event_EnableMenuItems() {
+void App::Event_EnableMenuItems(bool clipboard) {
   const bool splashOff = modColorSplash::ColorSplash_Mode == 0;
   menu_New()->setEnabled(splashOff);
   menu_Open()->setEnabled(splashOff);
-  menu_New_FROM_CLIPBOARD()->setEnabled(Clipboard_Has_Picture());
+  if (clipboard) menu_New_FROM_CLIPBOARD()->setEnabled(Clipboard_Has_Picture());
   const int shown = Show_Recent_Items(splashOff);
   menu_ClearRecent()->setEnabled(shown > 0);
 }

@@ -27,8 +27,10 @@ class App : public Platform::Application {
   // ---- Events ----
   // A document handed over by the system: remembered for the main window's initialisation.
   void Event_OpenDocument(const Platform::FolderItemPtr& item);
-  // The enabling pass for New, Open, New from Clipboard, the recent files and Clear Menu.
-  void Event_EnableMenuItems();
+  // The enabling pass for New, Open, New from Clipboard, the recent files and Clear Menu. New from
+  // Clipboard is decided only with `clipboard` true, as it asks the clipboard's owner; otherwise it keeps
+  // its state.
+  void Event_EnableMenuItems(bool clipboard = true);
   // Shows the failure in the error window; the program goes on.
   static void Event_UnhandledException(const Platform::RuntimeException& e);
   // The application's open event: identity, captions and the start values every part relies on.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
+#include <algorithm>
 
 #include "app/App.h"
 #include "mainwindow/winMAIN.h"
@@ -111,7 +112,11 @@ QMenu* MenuBar1::Add_Menu(QWidget* parent, const QString& name, const QString& c
   title->setProperty("Kind", parent == this ? QStringLiteral("menu") : QStringLiteral("submenu"));
   if (parent == this) addMenu(menu);
   else static_cast<QMenu*>(parent)->addMenu(menu);
-  connect(menu, &QMenu::aboutToShow, this, &MenuBar1::Enable_Menu_Items);
+  // The clipboard is asked only when the menu shows an item that needs it.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    const QList<QAction*> shown = menu->actions();
+    Enable_Menu_Items(std::any_of(shown.begin(), shown.end(), &MenuBar1::Asks_Clipboard));
+  });
   items_ << title;
   menus_ << menu;
   return menu;
@@ -290,10 +295,15 @@ QMenu* MenuBar1::Menu(const QString& name) const {
   return nullptr;
 }
 
-void MenuBar1::Enable_Menu_Items() {
+bool MenuBar1::Asks_Clipboard(const QAction* item) {
+  const QString name = item->objectName();
+  return name == QLatin1String("menu_PASTE") || name == QLatin1String("menu_New_FROM_CLIPBOARD");
+}
+
+void MenuBar1::Enable_Menu_Items(bool clipboard) {
   if (shared_) {
     // Both bars come from the same build steps, so their items stand at the same places.
-    shared_->Enable_Menu_Items();
+    shared_->Enable_Menu_Items(clipboard);
     const QList<QAction*>& from = shared_->Items();
     for (qsizetype i = 0; i < items_.size() && i < from.size(); ++i) {
       QAction* a = items_[i];
@@ -305,9 +315,9 @@ void MenuBar1::Enable_Menu_Items() {
     return;
   }
   for (QAction* a : items_)
-    if (a->property("AutoEnable").toBool()) a->setEnabled(true);
-  if (App* app = App::instance()) app->Event_EnableMenuItems();
-  if (winMAIN* w = winMAIN::existing()) w->Event_EnableMenuItems();
+    if (a->property("AutoEnable").toBool() && (clipboard || !Asks_Clipboard(a))) a->setEnabled(true);
+  if (App* app = App::instance()) app->Event_EnableMenuItems(clipboard);
+  if (winMAIN* w = winMAIN::existing()) w->Event_EnableMenuItems(clipboard);
 }
 
 void MenuBar1::Choose(QAction* item) {
@@ -333,7 +343,8 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
     const QKeySequence pressed(key->keyCombination());
     for (QAction* a : items_) {
       if (a->shortcuts().contains(pressed)) {
-        Enable_Menu_Items();
+        // Only the keys of the items that need it wait for the clipboard's owner.
+        Enable_Menu_Items(Asks_Clipboard(a));
         break;
       }
     }

@@ -2,7 +2,10 @@
 // The program's one menu bar: eight menus (File, Edit, View, Image, Colors, Frames, Patterns, Help) whose
 // items are QActions named as the handlers know them. Choosing an item runs the main window's handler
 // of that name and, when it does not handle the command, the application object's. Before a menu shows
-// and before a shortcut fires, every auto-enabled item is switched on and the enabling passes run.
+// and before a shortcut fires, every auto-enabled item is switched on and the enabling passes run; Paste
+// and New from Clipboard are decided only when they are about to be used (their menu shows, or their
+// shortcut fires), since deciding them asks the clipboard's owner, another program that may keep this
+// one waiting.
 #include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
@@ -31,8 +34,10 @@ class MenuBar1 : public QMenuBar {
   const QList<QAction*>& Items() const { return items_; }
 
   // Switches every auto-enabled item on, then runs the application's and the main window's enabling
-  // passes.
-  void Enable_Menu_Items();
+  // passes. With `clipboard` false the items whose enabling asks the clipboard are left as they are.
+  void Enable_Menu_Items(bool clipboard = true);
+  // Whether the item's enabling asks the clipboard: Paste and New from Clipboard.
+  static bool Asks_Clipboard(const QAction* item);
   // Runs the command of the item: the main window's handler first, then the application object's.
   void Choose(QAction* item);
 

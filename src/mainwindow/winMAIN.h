@@ -264,8 +264,10 @@ class winMAIN : public QMainWindow {
   bool Event_CancelClose(bool appQuitting);
   // The window closes: the floating windows go, and the working picture and the history are released.
   void Event_Close();
-  // The window's enabling pass, run after the application's each time a menu is about to be used.
-  void Event_EnableMenuItems();
+  // The window's enabling pass, run after the application's each time a menu is about to be used. Paste
+  // and New from Clipboard are decided only with `clipboard` true, as that asks the clipboard's owner;
+  // otherwise they keep their state (the partial colour mode still disables them).
+  void Event_EnableMenuItems(bool clipboard = true);
   // Binds the window's handlers to the menu items by name; a command not built yet answers "not
   // handled".
   void AddMenuHandlers();

@@ -150,11 +150,16 @@ QAction* winMAIN::menu_Recent(int32_t index) const { return Menu_Item(QStringLit
 
 // ---- Enabling ----
 
-void winMAIN::Event_EnableMenuItems() {
-  const bool clipboardPicture = App::Clipboard_Has_Picture();
+void winMAIN::Event_EnableMenuItems(bool clipboard) {
   const bool splash = modColorSplash::ColorSplash_Mode > 0;
 
-  menu_New_FROM_CLIPBOARD()->setEnabled(clipboardPicture);
+  // Asking the clipboard waits for its owner, another program, which may never answer: only when one of
+  // the two items is about to be used.
+  if (clipboard) {
+    const bool clipboardPicture = App::Clipboard_Has_Picture();
+    menu_New_FROM_CLIPBOARD()->setEnabled(clipboardPicture);
+    menu_PASTE()->setEnabled(clipboardPicture);
+  }
 
   menu_ZoomNormal()->setEnabled(Zoom != 1.0f);
   menu_ZoomOut()->setEnabled(Zoom > 0.25f);
@@ -186,7 +191,6 @@ void winMAIN::Event_EnableMenuItems() {
   const bool rectangle = active_LASSO && !active_SUPERLASSO;
   menu_COPY()->setEnabled(rectangle);
   menu_CUT()->setEnabled(menu_COPY()->isEnabled());
-  menu_PASTE()->setEnabled(clipboardPicture);
   menu_CROP()->setEnabled(rectangle);
   menu_GRADIENT()->setEnabled((active_LASSO || active_SUPERLASSO) && !active_DRAG);
   menu_DELETE()->setEnabled(active_LASSO);

@@ -15,7 +15,9 @@
 #include "CanvasDriver.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "mainwindow/MenuDriving.h"
 #include "platform/Environment.h"
+#include "preferences/winPreferences.h"
 #include "support/OwnXServer.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
@@ -264,6 +266,119 @@ class XClipboardTests : public FixtureTest {
       QCOMPARE(pic_Stack.size(), size_t(1));
       QCOMPARE(Fixture::Difference(work_area, before), QString());
     }
+  }
+
+  // With another program owning the clipboard that never answers (or answers only what it holds), only
+  // what is about to take the clipboard's picture asks it: the Paste and New from Clipboard keys (whose
+  // items must be enabled or not before they act) and the menus that show those items. Every other
+  // shortcut, in the main window or in a window with a bar of its own, and every other menu does its
+  // work without asking, so that it never waits for the owner.
+  void onlyWhatTakesTheClipboardsPictureAsksItsOwner_data() {
+    QTest::addColumn<bool>("answersTypes");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("triggered");
+    QTest::addColumn<int>("typesAsked");
+    QTest::addColumn<int>("pictureAsked");
+    const QKeySequence none;
+    const QString main = QStringLiteral("main"), preferences = QStringLiteral("preferences"), noMenu;
+    QTest::newRow("never answers, Ctrl+R Reverse Colors")
+        << false << main << QKeySequence(Qt::CTRL | Qt::Key_R) << "menu_InvertColors" << noMenu << 1 << 0 << 0;
+    QTest::newRow("never answers, Ctrl+N New")
+        << false << main << QKeySequence(Qt::CTRL | Qt::Key_N) << "menu_New" << noMenu << 1 << 0 << 0;
+    QTest::newRow("never answers, Ctrl+Z Undo")
+        << false << main << QKeySequence(Qt::CTRL | Qt::Key_Z) << "menu_UnDo" << noMenu << 1 << 0 << 0;
+    QTest::newRow("never answers, Ctrl+A Select All")
+        << false << main << QKeySequence(Qt::CTRL | Qt::Key_A) << "menu_SELECTALL" << noMenu << 1 << 0 << 0;
+    QTest::newRow("never answers, Ctrl+R in the Preferences window")
+        << false << preferences << QKeySequence(Qt::CTRL | Qt::Key_R) << "menu_InvertColors" << noMenu << 1 << 0 << 0;
+    QTest::newRow("never answers, the View menu") << false << main << none << "" << "ViewMenu" << 0 << 0 << 0;
+    QTest::newRow("never answers, the Colors menu in the Preferences window")
+        << false << preferences << none << "" << "xmenu_Colors" << 0 << 0 << 0;
+    QTest::newRow("never answers, the Edit menu in the Preferences window")
+        << false << preferences << none << "" << "xmenu_Edit" << 0 << 1 << 0;
+    // Asked, no picture offered: the item is disabled and its key does nothing.
+    QTest::newRow("never answers, Ctrl+V Paste")
+        << false << main << QKeySequence(Qt::CTRL | Qt::Key_V) << "menu_PASTE" << noMenu << 0 << 1 << 0;
+    QTest::newRow("never answers, Ctrl+Shift+N New from Clipboard")
+        << false << main << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << "menu_New_FROM_CLIPBOARD" << noMenu << 0
+        << 1 << 0;
+    // A picture offered: the item is enabled, its command asks for the picture, which never comes.
+    QTest::newRow("answers its types only, Ctrl+V Paste")
+        << true << main << QKeySequence(Qt::CTRL | Qt::Key_V) << "menu_PASTE" << noMenu << 1 << 1 << 1;
+    QTest::newRow("answers its types only, Ctrl+Shift+N New from Clipboard")
+        << true << main << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << "menu_New_FROM_CLIPBOARD" << noMenu << 1
+        << 1 << 1;
+    QTest::newRow("answers its types only, Ctrl+R Reverse Colors")
+        << true << main << QKeySequence(Qt::CTRL | Qt::Key_R) << "menu_InvertColors" << noMenu << 1 << 0 << 0;
+  }
+  void onlyWhatTakesTheClipboardsPictureAsksItsOwner() {
+    QFETCH(bool, answersTypes);
+    QFETCH(QString, window);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, item);
+    QFETCH(QString, menu);
+    QFETCH(int, triggered);
+    QFETCH(int, typesAsked);
+    QFETCH(int, pictureAsked);
+    if (!OwnXServer::OnX11()) {
+      QByteArray output;
+      QVERIFY2(OwnXServer::Run(QStringLiteral("XClipboardTests"),
+                               QStringLiteral("onlyWhatTakesTheClipboardsPictureAsksItsOwner:") +
+                                   QLatin1String(QTest::currentDataTag()),
+                               &output),
+               output.constData());
+      return;
+    }
+    Start(120, 90, TOOL_PENCIL);
+    // A step to undo, the picture as just saved (so that New asks no question).
+    QVERIFY(Main()->Handle_Menu(QStringLiteral("menu_InvertColors"), -1));
+    img_changed = false;
+    // The window whose keys and menus are used, made and made active before the other program comes.
+    QWidget* target = Main();
+    MenuBar1* bar = MenuBar1::instance();
+    if (window == QLatin1String("preferences")) {
+      QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Pref")));
+      winPreferences* preferences = winPreferences::existing();
+      QVERIFY(preferences);
+      target = preferences;
+      bar = preferences->Menu_Bar;
+    }
+    target->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(target, Fixture::kEventLimitMs));
+    // With nothing on the clipboard yet, Paste and New from Clipboard are disabled.
+    QAction* const clipboardItems[] = {bar->Item(QStringLiteral("menu_PASTE")),
+                                       bar->Item(QStringLiteral("menu_New_FROM_CLIPBOARD"))};
+    bar->Enable_Menu_Items();
+    for (const QAction* a : clipboardItems) QVERIFY(!a->isEnabled());
+
+    const std::unique_ptr<ClipboardOwner> owner = TakeClipboard(answersTypes);
+    QVERIFY2(owner, "the other program could not take the clipboard");
+    int chosen = 0, shown = 0;
+    const QObject counting;  // the counters' connections end with it
+    if (!key.isEmpty()) {
+      QAction* action = bar->Item(item);
+      QVERIFY(action);
+      QObject::connect(action, &QAction::triggered, &counting, [&chosen] { ++chosen; });
+      const QKeyCombination pressed = key[0];
+      QTest::keyClick(target, pressed.key(), pressed.keyboardModifiers());
+    } else {
+      QMenu* opened = bar->Menu(menu);
+      QVERIFY(opened);
+      QObject::connect(opened, &QMenu::aboutToShow, &counting, [&shown] { ++shown; });
+      opened->popup(QPoint(0, 0));
+      opened->hide();
+      QCOMPARE(shown, 1);
+    }
+    QCOMPARE(chosen, triggered);
+    QVERIFY2(owner->TypesAsked() == typesAsked,
+             qPrintable(QStringLiteral("types asked %1 times, not %2").arg(owner->TypesAsked()).arg(typesAsked)));
+    QVERIFY2(owner->PictureAsked() == pictureAsked,
+             qPrintable(QStringLiteral("picture asked %1 times, not %2").arg(owner->PictureAsked()).arg(pictureAsked)));
+    // Unasked, both keep their state; asked, both follow the answer.
+    for (const QAction* a : clipboardItems) QCOMPARE(a->isEnabled(), typesAsked > 0 && answersTypes);
   }
 };
 
