@@ -1,7 +1,8 @@
 // Spell checking in the Add Text window's text area, driven through the window: which words are
 // underlined as the user types, the contextual menu of an unknown word, and that the underline never
 // reaches the placed text. Every test reads dictionaries it makes itself in its own home, where the spell
-// checker looks first, so that what is installed on the machine does not matter.
+// checker looks first, so that what is installed on the machine does not matter, except where a test
+// names the system's English ones (hunspell-en-us, aspell-en).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,6 +246,14 @@ void Ask_Aspell_First(const QString& place) {
                             Place(QStringLiteral("settings"))));
 }
 
+// The user's settings put Hunspell first for the languages, so that the test's Hunspell dictionaries of
+// English check, not the system's Aspell ones (aspell-en), which the system's settings put first.
+void Hunspell_First(const QStringList& languages) {
+  QByteArray settings;
+  for (const QString& language : languages) settings += language.toUtf8() + ":hunspell\n";
+  QVERIFY(Make_Setup_File(QStringLiteral("a regular file"), settings, 0, Place(QStringLiteral("settings"))));
+}
+
 // For a place in a shared data folder, the user's dictionary goes there, sound, before the row's file is
 // made in its place; for the user's own dictionary "shared too", a sound one goes there as well.
 void Share_The_Dictionary(const QString& place) {
@@ -349,39 +358,54 @@ class SpellCheckTests : public FixtureTest {
 
   // The dictionary is the one of the user's language; English when there is none for it.
   // A region without a dictionary of its own takes the language's: the one named by the language alone,
-  // or another region's.
+  // or another region's. Words without their affixes are no dictionary: the region's own of another
+  // kind checks (the system's Aspell one for British English, aspell-en), not the language's.
   void theDictionaryOfTheUsersLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("dictionary");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("underlined");
-    QTest::newRow("a language with a dictionary") << "xx_XX" << "xx_XX" << QStringList{"cherry"};
-    QTest::newRow("a region without one: the language's") << "xx_YY" << "xx" << QStringList{"cherry"};
-    QTest::newRow("a region without one: another region's") << "xx_YY" << "xx_XX" << QStringList{"cherry"};
-    QTest::newRow("a language without one: English") << "zz_ZZ" << "xx_XX" << QStringList{"banana"};
-    QTest::newRow("no language (the C locale): English") << "C" << "xx_XX" << QStringList{"banana"};
-    QTest::newRow("the system's locale") << QString() << "xx_XX" << QStringList{"banana"};
+    const QString words = QStringLiteral("apple banana cherry");
+    QTest::newRow("a language with a dictionary") << "xx_XX" << "xx_XX" << words << QStringList{"cherry"};
+    QTest::newRow("a region without one: the language's") << "xx_YY" << "xx" << words << QStringList{"cherry"};
+    QTest::newRow("a region without one: another region's") << "xx_YY" << "xx_XX" << words << QStringList{"cherry"};
+    QTest::newRow("a language without one: English") << "zz_ZZ" << "xx_XX" << words << QStringList{"banana"};
+    QTest::newRow("no language (the C locale): English") << "C" << "xx_XX" << words << QStringList{"banana"};
+    QTest::newRow("the system's locale") << QString() << "xx_XX" << words << QStringList{"banana"};
+    QTest::newRow("a region's words without affixes: the region's of another kind")
+        << "en_GB" << "en_GB.dic" << "colour color" << QStringList{"color"};
   }
   void theDictionaryOfTheUsersLanguage() {
     QFETCH(QString, locale);
     QFETCH(QString, dictionary);
+    QFETCH(QString, text);
     QFETCH(QStringList, underlined);
     if (dictionary != QLatin1String("xx_XX")) {
       QVERIFY(QFile::remove(Place(QStringLiteral("dictionary words"))));
       QVERIFY(QFile::remove(Place(QStringLiteral("dictionary affixes"))));
     }
-    Dictionary(dictionary, {QStringLiteral("apple"), QStringLiteral("banana")});
+    // A dictionary named by its words file is that file alone.
+    const QString name = dictionary.section(QLatin1Char('.'), 0, 0);
+    Dictionary(name, {QStringLiteral("apple"), QStringLiteral("banana")});
+    if (name != dictionary)
+      QVERIFY(QFile::remove(qEnvironmentVariable("ENCHANT_CONFIG_DIR") + QStringLiteral("/hunspell/") + name +
+                            QStringLiteral(".aff")));
     Dictionary(QStringLiteral("en_US"), {QStringLiteral("apple"), QStringLiteral("cherry")});
+    QStringList english{QStringLiteral("en_US")};
     if (locale.isNull()) {
       // Whatever this machine's locale is, its language finds the English words of the test.
       const QString system = QLocale::system().name();
-      if (system.contains(QLatin1Char('_')))
+      if (system.contains(QLatin1Char('_'))) {
         Dictionary(system, {QStringLiteral("apple"), QStringLiteral("cherry")});
+        english << system;
+      }
       SpellChecker::OverrideLanguages(std::nullopt);
     } else {
       SpellChecker::OverrideLanguages(SpellChecker::LanguagesOf(locale));
     }
+    Hunspell_First(english);
     winTEXT* w = Open();
-    Type(w, QStringLiteral("apple banana cherry"));
+    Type(w, text);
     QCOMPARE(Underlined(w), underlined);
   }
 
@@ -662,9 +686,10 @@ class SpellCheckTests : public FixtureTest {
     QCOMPARE(Main()->status_msg, QString());
   }
 
-  // With no dictionary of the user's, the system's own English one (hunspell-en-us) checks the words,
-  // also when a shared data folder holds a named pipe in the place of that dictionary's words or
-  // affixes: the pipe is left out and never opened (a writer stands at it and counts who opens it).
+  // With no dictionary of the user's, the system's own English one (hunspell-en-us, put before Aspell's)
+  // checks the words, also when a shared data folder holds a named pipe in the place of that
+  // dictionary's words or affixes: the pipe is left out and never opened (a writer stands at it and
+  // counts who opens it).
   void theSystemsOwnDictionary_data() {
     QTest::addColumn<QString>("pipe");
     QTest::newRow("alone") << QString();
@@ -674,6 +699,7 @@ class SpellCheckTests : public FixtureTest {
   void theSystemsOwnDictionary() {
     QFETCH(QString, pipe);
     SpellChecker::OverrideLanguages(QStringList{QStringLiteral("en_US")});
+    Hunspell_First({QStringLiteral("en_US")});
     std::unique_ptr<Pipe_Writer> writer;
     if (!pipe.isEmpty()) {
       const QString folder = Fixture::SharedDataFolder() + QStringLiteral("/hunspell/");
