@@ -726,6 +726,12 @@ class CoreMemoryShortageTests : public FixtureTest {
     // A selection too narrow to keep ends at the release of a click on it.
     QTest::newRow("a click on it, one pixel wide") << "canvas" << "thin" << int(TOOL_GRABBER) << cancel << 1 << 1;
     QTest::newRow("back to the last drawing tool") << "revert" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("close box") << "close box" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("close box, lifted") << "close box" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("File > Close") << "menu_CLOSE" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Ctrl+W") << "Ctrl+W" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Quit") << "FileQuit" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Quit, lifted") << "FileQuit" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
   }
   void lettingGoOfAFloatingSelectionShortOfMemory() {
     QFETCH(QString, way);
