@@ -712,7 +712,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     // was seen (0: the history is another document's, or the drop went into a scaled picture).
     QTest::addColumn<int>("states");
     QTest::addColumn<int>("dropAt");
-    const QString cancel = QStringLiteral("Cancel");
+    const QString cancel = QStringLiteral("Cancel"), dontSave = QStringLiteral("Don\u2019t Save");
     QTest::newRow("Escape") << "Escape" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
     QTest::newRow("Escape, lifted") << "Escape" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
     QTest::newRow("the pencil's key") << "P" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
@@ -732,6 +732,14 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("Ctrl+W") << "Ctrl+W" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
     QTest::newRow("Quit") << "FileQuit" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
     QTest::newRow("Quit, lifted") << "FileQuit" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("File > New") << "menu_New" << "all" << int(TOOL_LASSO) << dontSave << 0 << 0;
+    QTest::newRow("File > Open") << "menu_Open" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Clear Image") << "menu_ClearImage" << "all" << int(TOOL_LASSO) << cancel << 2 << 1;
+    QTest::newRow("Canvas Size") << "menu_CANVAS_SIZE" << "lifted" << int(TOOL_GRABBER) << cancel << 2 << 2;
+    QTest::newRow("Resize/Scale of the picture") << "menu_RESIZE" << "all" << int(TOOL_LASSO) << cancel << 2 << 0;
+    QTest::newRow("Partial Color Mode") << "menu_CS16" << "lifted" << int(TOOL_GRABBER) << cancel << 2 << 1;
+    QTest::newRow("Edit Fill Patterns") << "menu_Pat_EDIT" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Apply in the effects window") << "menu_EFFECTS" << "all" << int(TOOL_LASSO) << cancel << 2 << 2;
   }
   void lettingGoOfAFloatingSelectionShortOfMemory() {
     QFETCH(QString, way);
