@@ -63,6 +63,9 @@ bool winMAIN::Screen_Canvas_MouseDown(int32_t x, int32_t y) {
     Update_Statusbar();
   }
   const int32_t tool = drawing_TOOL;
+  // A press of a selection tool ends the selection. A floating one is dropped before the rectangle moves
+  // to the press: without the memory for the drop it floats on where it was and the press goes no further.
+  if ((tool == TOOL_LASSO || tool == TOOL_SUPERLASSO) && !Drop_Had_Memory([this] { Turn_Lasso_OFF(); })) return false;
   if (tool != TOOL_GRABBER && tool != TOOL_TEXT2 && img_lasso) {
     img_lasso->set_Top_Left(img_point);
     img_lasso->set_Bot_Right(img_point);
@@ -158,7 +161,8 @@ void winMAIN::Screen_Canvas_MouseUp(int32_t x, int32_t y) {
   if ((active_LASSO || active_SUPERLASSO) && img_lasso) {
     w = img_lasso->Width();
     h = img_lasso->Height();
-    if (w < 2 || h < 2) Turn_Lasso_OFF();
+    // A floating selection that cannot be dropped floats on.
+    if (w < 2 || h < 2) Drop_Had_Memory([this] { Turn_Lasso_OFF(); });
   }
   if (modOptions::active_POLYGON || active_DRAG) return;
 

@@ -3,6 +3,7 @@
 
 #include "app/BundleResources.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/TraceLog.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/classTOOLS.h"
@@ -19,10 +20,29 @@ void Spray_Timer_Follows_Tool(QTimer* timer) {
   if (drawing_TOOL != TOOL_SPRAYCAN) timer->stop();
   else if (!timer->isActive()) timer->start();
 }
+
+// The selection tools and the grabber keep the selection and a floating selection; the single-line text
+// keeps its floating text. Every other tool ends the selection.
+bool Keeps_Selection(int32_t tool) {
+  return tool == TOOL_LASSO || tool == TOOL_SUPERLASSO || tool == TOOL_GRABBER || tool == TOOL_TEXT2;
+}
+
+// Something floats that ending the selection would drop into the picture.
+bool Drop_Pending() { return active_DRAG && (active_LASSO || active_SUPERLASSO || active_SHAPE); }
 }  // namespace
 
+bool winMAIN::Drop_Had_Memory(const std::function<void()>& end) {
+  if (!Drop_Pending()) {
+    end();
+    return true;
+  }
+  return Edit_Had_Memory(end);
+}
+
 void winMAIN::drawing_TOOL_SET(int32_t tool) {
-  if (tool != drawing_TOOL) {
+  // A tool that ends the selection drops a floating selection before it becomes the tool: without the
+  // memory for the drop the tool stays as it is and the selection floats on.
+  if (tool != drawing_TOOL && (Keeps_Selection(tool) || Drop_Had_Memory([this] { Turn_Lasso_OFF(); }))) {
     classTOOLS1->Current_Tool(tool);
     drawing_TOOL_GET(tool);
   }
@@ -42,9 +62,7 @@ void winMAIN::drawing_TOOL_GET(int32_t tool) {
   // The spray can sprays on its timer however it became the tool, from the tool palette too.
   Spray_Timer_Follows_Tool(timer_SPRAYCAN);
   if (tool != TOOL_POLYGON) Turn_Polygon_OFF();
-  // The selection tools and the grabber keep the selection and a floating selection; the single-line
-  // text keeps its floating text.
-  if (tool != TOOL_LASSO && tool != TOOL_SUPERLASSO && tool != TOOL_GRABBER && tool != TOOL_TEXT2) Turn_Lasso_OFF();
+  if (!Keeps_Selection(tool)) Turn_Lasso_OFF();
   if (tool != TOOL_ERASER) Turn_ERASER_OFF();
   if (tool != TOOL_STYLEDTEXT && winTEXT_Open) winTEXT::Close_If_Open();
   Update_Statusbar();
@@ -52,6 +70,9 @@ void winMAIN::drawing_TOOL_GET(int32_t tool) {
 
 void winMAIN::Revert_to_Last_Draw_Tool(bool force) {
   if (!force && (drawing_TOOL == TOOL_LASSO || drawing_TOOL == TOOL_SUPERLASSO)) return;
+  // The selection ends, a floating one dropped first: without the memory for the drop the tool stays and
+  // the selection floats on.
+  if (!Drop_Had_Memory([this] { Turn_Lasso_OFF(); })) return;
   if (Last_DrawTool == -1 || Last_DrawTool == TOOL_TEXT2) Last_DrawTool = TOOL_PENCIL;
   drawing_TOOL_SET(Last_DrawTool);
   Set_Paint_Cursor(false);

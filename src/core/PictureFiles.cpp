@@ -198,7 +198,9 @@ namespace {
 // Opens the file as the document; askToSave false when the caller has already dealt with unsaved changes.
 bool OpenDocument(FolderItemPtr file, bool askToSave) {
   winMAIN* w = winMAIN::instance();
-  w->Reset_Everything();
+  // A floating selection is dropped into the old document first; without the memory for it nothing is
+  // opened and it floats on.
+  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return false;
   if (file && !Valid_image_Type(file, true)) return false;
   if (askToSave && msgNeedtoSave(false) == -1) return false;
   if (!file) {
@@ -272,8 +274,9 @@ void image_New() {
   if (msgNeedtoSave(false) == -1) return;
   winMAIN* w = winMAIN::instance();
   // Tool states end before the history is replaced: a floating selection is dropped into the old
-  // document, not committed into the new one.
-  w->Reset_Everything();
+  // document, not committed into the new one. Without the memory for the drop the old document stays,
+  // the selection floating on.
+  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return;
   int32_t width = modOptions::option_Width, height = modOptions::option_Height;
   if (!Platform::Picture::SizeAllowed(width, height)) {
     // A canvas size that cannot be made (a damaged settings file) gives the default size.

@@ -54,14 +54,22 @@ class TransparencyOff {
   bool was_;
 };
 
+// Makes the picture that build makes the working picture, commits it and ends everything in progress, a
+// floating selection dropped into the new picture as an undo step of its own. The two go together:
+// without the memory for the drop, the new picture is not kept either.
+void Commit_And_End_All(const std::function<PicturePtr()>& build) {
+  winMAIN* win = winMAIN::instance();
+  win->Drop_Had_Memory([&] {
+    if (Commit_New_Work_Area(build)) win->Reset_Everything();
+  });
+  win->Update_Display();
+}
+
 // Gives the working picture the content that build makes (its size being the new canvas size), commits
 // it and ends everything in progress.
 void Change_Canvas(const std::function<PicturePtr()>& build) {
   const TransparencyOff transparency;
-  if (!Commit_New_Work_Area(build)) return;
-  winMAIN* win = winMAIN::instance();
-  win->Reset_Everything();
-  win->Update_Display();
+  Commit_And_End_All(build);
 }
 
 // The clipboard's picture: the colour plane with the mask as alpha (opaque where there is no mask).
@@ -268,13 +276,10 @@ void Resize_Image(const QString& mode, int32_t width, int32_t height) {
   if (Platform::StrEq(mode, QStringLiteral("I"))) {
     const PicturePtr work = Platform::Checked(work_area, "work_area");
     if (width == work->Width() && height == work->Height()) return;
-    const bool done = Commit_New_Work_Area([&] {
+    // Ends the selection; a floating one is dropped into the scaled picture with an undo step of its own.
+    Commit_And_End_All([&] {
       return PictureOps::Scale(*work, QRect(0, 0, work->Width(), work->Height()), width, height, 32);
     });
-    if (!done) return;
-    // Ends the selection; a floating one is dropped into the scaled picture with an undo step of its own.
-    win->Reset_Everything();
-    win->Update_Display();
     return;
   }
 

@@ -74,6 +74,9 @@ void Switch_On(winMAIN* win, int32_t levels) {
     modMAIN::Out_Of_Memory_Message();
     return;
   }
+  // The pencil the mode works with ends the selection: a floating one is dropped first, and without the
+  // memory for the drop the mode stays off and the selection floats on.
+  if (!win->Drop_Had_Memory([win] { win->Turn_Lasso_OFF(); })) return;
 
   ColorSplash_Mode = levels;
   win->drawing_TOOL_SET(2);

@@ -202,8 +202,13 @@ void winEffects::pbCANCEL_Action() {
 void winEffects::pbAPPLY_Action() {
   if (busy_ || closed_) return;
   winMAIN* main = winMAIN::instance();
-  main->Draw_Complete();
-  main->Turn_Lasso_OFF();
+  // Without the memory to drop a floating selection, what the effect made of it floats on and this
+  // window stays open.
+  if (!main->Drop_Had_Memory([main] {
+        main->Draw_Complete();
+        main->Turn_Lasso_OFF();
+      }))
+    return;
   Close_Window();
 }
 

@@ -215,6 +215,11 @@ class winMAIN : public QMainWindow {
   void Turn_ERASER_OFF();
   void Turn_Polygon_OFF();
   void Revert_to_Last_Draw_Tool(bool force);
+  // Runs `end`, which ends the selection (Turn_Lasso_OFF, Reset_Everything or a command ending with them).
+  // When it would drop a floating selection into the picture it runs as an edit that keeps the document:
+  // without the memory for the drop or its undo step the user is told once, the selection floats on as
+  // it did, the picture, the history and the modified mark are as they were, and false is returned.
+  bool Drop_Had_Memory(const std::function<void()>& end);
   // Selects a tool on the program's behalf: lights it in the tool palette and applies it.
   void drawing_TOOL_SET(int32_t tool);
   // Applies a change of tool: ends what the old tool left open and updates the status bar.
@@ -341,7 +346,8 @@ class winMAIN : public QMainWindow {
 
   // ---- Palette wiring: the palettes' events into the editing state ----
   void classTOOLS1_Open();
-  void classTOOLS1_tool_Changed();
+  // False when the tool could not change (see classTOOLS::Events).
+  bool classTOOLS1_tool_Changed();
   void classTOOLS1_FillMode_Changed(int32_t mode);
   void classTOOLS1_MouseEnter();
   void classCOLORS1_FColor_Changed(Platform::Color colour);

@@ -32,6 +32,9 @@ void winMAIN::closeEvent(QCloseEvent* event) {
   {
     closeAsking_ = true;
     const auto done = qScopeGuard([this] { closeAsking_ = false; });
+    // The window stays until the close has been decided: a failure on the way leaves it open with its
+    // picture.
+    event->ignore();
     cancelled = Event_CancelClose(QCoreApplication::closingDown());
   }
   if (cancelled) {
@@ -46,7 +49,8 @@ void winMAIN::closeEvent(QCloseEvent* event) {
 bool winMAIN::Event_CancelClose(bool) {
   // A text being placed is discarded, not drawn into the picture.
   if (active_TEXTMODE) active_DRAG = false;
-  Reset_Everything();
+  // A floating selection that cannot be dropped for want of memory keeps the window open with it.
+  if (!Drop_Had_Memory([this] { Reset_Everything(); })) return true;
   Revert_to_Last_Draw_Tool(false);
   if (img_changed) {
     if (msgNeedtoSave(false) < 0) return true;

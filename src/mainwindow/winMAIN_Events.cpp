@@ -43,8 +43,8 @@ bool winMAIN::Event_KeyDown(const QString& key) {
     if (modColorSplash::ColorSplash_Mode > 0) modColorSplash::Switch_ColorSplash_Mode(0);
     // A text being placed is discarded instead of being drawn into the picture.
     if (active_TEXTMODE) active_DRAG = false;
-    Reset_Everything();
-    Revert_to_Last_Draw_Tool(false);
+    // Without the memory to drop a floating selection it floats on, and the tool stays.
+    if (Drop_Had_Memory([this] { Reset_Everything(); })) Revert_to_Last_Draw_Tool(false);
     return true;
   }
   if (active_TEXTMODE) return false;

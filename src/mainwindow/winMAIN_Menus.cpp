@@ -333,7 +333,8 @@ bool winMAIN::_menu_Transparent_Action() {
 }
 
 bool winMAIN::_menu_ClearImage_Action() {
-  Reset_Everything();
+  // Without the memory to drop a floating selection nothing is cleared and it floats on.
+  if (!Drop_Had_Memory([this] { Reset_Everything(); })) return true;
   active_DRAG = false;
   active_SHAPE = false;
   drawing_TOOL_SET(TOOL_PENCIL);

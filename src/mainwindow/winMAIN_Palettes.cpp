@@ -40,7 +40,7 @@ void winMAIN::Create_Palettes(QWidget* parent) {
     for (Platform::Canvas* button : {btnPAT_[i], btnPAL_[i]}) button->resize(18, 19);
   }
   classTOOLS1->On.Open = [this] { classTOOLS1_Open(); };
-  classTOOLS1->On.tool_Changed = [this] { classTOOLS1_tool_Changed(); };
+  classTOOLS1->On.tool_Changed = [this] { return classTOOLS1_tool_Changed(); };
   classTOOLS1->On.FillMode_Changed = [this](int32_t mode) { classTOOLS1_FillMode_Changed(mode); };
   classTOOLS1->MouseEnter = [this] { classTOOLS1_MouseEnter(); };
   // The colour palette asks for its help tags in its own pixels.
@@ -63,10 +63,12 @@ void winMAIN::Create_Palettes(QWidget* parent) {
 
 void winMAIN::classTOOLS1_Open() { drawing_TOOL_SET(TOOL_PENCIL); }
 
-void winMAIN::classTOOLS1_tool_Changed() {
-  // A floating selection or text is dropped into the picture first, whichever tool was picked.
-  Turn_Lasso_OFF();
+bool winMAIN::classTOOLS1_tool_Changed() {
+  // A floating selection or text is dropped into the picture first, whichever tool was picked: without
+  // the memory for the drop the tool stays as it was and the selection floats on.
+  if (!Drop_Had_Memory([this] { Turn_Lasso_OFF(); })) return false;
   drawing_TOOL_GET(classTOOLS1->Current_Tool());
+  return true;
 }
 
 void winMAIN::classTOOLS1_FillMode_Changed(int32_t mode) { Drawing_Fillmode = mode; }

@@ -179,9 +179,13 @@ bool classTOOLS::Tools_MouseDown(int x, int y) {
   if (!Partial_Colour_Mode()) winMAIN::instance()->Set_Status_msg(QString());
   bool changed = false;
   if (Mouse_Tool >= 1 && Mouse_Tool != xCurrentTool) {
+    const int32_t last = modMAIN::Last_DrawTool;
     Current_Tool(Mouse_Tool);
     changed = true;
-    if (On.tool_Changed) On.tool_Changed();
+    if (On.tool_Changed && !On.tool_Changed()) {
+      xCurrentTool = previous;
+      modMAIN::Last_DrawTool = last;
+    }
   }
   if (Mouse_Fill >= 1 && Mouse_Fill != xFillMode && !Partial_Colour_Mode()) {
     xFillMode = Mouse_Fill;

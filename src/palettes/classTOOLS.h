@@ -19,7 +19,9 @@ class classTOOLS : public Platform::Canvas {
 
   struct Events {
     std::function<void()> Open;
-    std::function<void()> tool_Changed;            // the owner reads Current_Tool
+    // The owner reads Current_Tool; false when it keeps the tool it had, which the palette then lights
+    // again, the tool to return to as it was.
+    std::function<bool()> tool_Changed;
     std::function<void(int32_t mode)> FillMode_Changed;
   } On;
 

@@ -47,9 +47,12 @@ void Edit_User_Brushes() {
           "unpredictable results^^You will need to RESTART ") +
       PGM_Name + QStringLiteral(" for any changes to take effect.^^Do you wish to continue?");
   if (modMAIN::myMsgBox(question, 52, QStringLiteral("Edit Fill Patterns")) != modMAIN::MSG_YES) return;
+  winMAIN* w = winMAIN::instance();
+  // A floating selection is dropped into the old document first; without the memory for the drop it
+  // floats on and nothing is opened.
+  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return;
   // Opened as the document, the sheet is saved back in place; a cancelled opening goes on all the same.
   modMAIN::Open_File(modOptions::Get_Folder_Brushes());
-  winMAIN* w = winMAIN::instance();
   w->C_INVALIDATE();
   w->Reset_Everything();
   w->Set_Zoom(4);

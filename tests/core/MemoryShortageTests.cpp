@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -13,11 +14,15 @@
 #include "core/PictureFiles.h"
 #include "core/UndoHistory.h"
 #include "effects/DozerIvidEffectsLibrary.h"
+#include "effects/modColorSplash.h"
 #include "effects/modFRAME.h"
+#include "effects/winEffects.h"
+#include "geometry/winCANVAS_SIZE.h"
 #include "geometry/winFlipRotate.h"
 #include "geometry/winimage_RESIZE.h"
 #include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
+#include "palettes/classTOOLS.h"
 #include "platform/FolderItem.h"
 #include "support/Fixture.h"
 #include "support/MemoryShortage.h"
@@ -129,6 +134,36 @@ QImage Reversed(QImage picture, const QRect& area) {
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x) picture.setPixel(x, y, picture.pixel(x, y) ^ 0xFFFFFFu);
   return picture;
+}
+
+// Answers whatever a step that lets go of a floating selection shows: "Out of Memory" with Ok, the
+// question about unsaved changes with `save`, the open dialog with cancel, the pattern sheet's warning
+// with Yes, the partial colour mode's notes with Ok, and any other window by `drive`.
+Platform::ModalHandler Answering(const QString& save, const std::function<void(QDialog*)>& drive) {
+  return [=](Platform::ModalRequest& r) -> QVariant {
+    using Platform::ModalKind;
+    if (r.kind == ModalKind::MessageBox && r.message == kOutOfMemory) return QStringLiteral("Ok");
+    if (r.kind == ModalKind::Alert && r.message.startsWith(QLatin1String("Do you want to save"))) return save;
+    if (r.kind == ModalKind::OpenFile) return QString();
+    if (r.kind == ModalKind::MessageBox && r.message.startsWith(QLatin1String("Edit Fill Patterns^")))
+      return QStringLiteral("Yes");
+    if (r.kind == ModalKind::MessageBox && r.message.startsWith(QLatin1String("Partial Color Mode")))
+      return QStringLiteral("Ok");
+    if (r.kind == ModalKind::Dialog && drive) {
+      drive(r.dialog);
+      return QVariant();
+    }
+    Platform::ModalHost::RecordFailure(QStringLiteral("unexpected ") + Platform::ModalHost::Describe(r));
+    return QVariant();
+  };
+}
+
+// How often the user was told "Out of Memory" among the windows shown since the script was last cleared.
+int TimesTold() {
+  int told = 0;
+  for (const Platform::ModalRequest& r : Platform::ModalHost::History())
+    told += r.kind == Platform::ModalKind::MessageBox && r.message == kOutOfMemory;
+  return told;
 }
 
 }  // namespace
@@ -657,6 +692,204 @@ class CoreMemoryShortageTests : public FixtureTest {
     // A working picture of another size is a new picture: the step cannot be made without memory. (A step
     // between states of one size may refill the working picture in its own memory.)
     if (change == QLatin1String("turn")) QVERIFY(failures >= 1);
+  }
+
+  // Every way of letting go of a floating selection, through the keys, the mouse, the menus and the
+  // window's close, each allocation of at least 20,000 bytes refused in turn from the n-th on, and then
+  // each one refused alone with memory again after it. When the drop cannot be had the user is told once,
+  // the window stays open, the selection floats on with its pixels where it was, the tool stays, and the
+  // picture, the history, the index and the modified mark are as they were; the same step with the memory
+  // then drops it. When the drop can be had it is an undo step of its own.
+  void lettingGoOfAFloatingSelectionShortOfMemory_data() {
+    QTest::addColumn<QString>("way");
+    // "all": Reverse Colors, then Select All (the whole picture floats in place, the selection tool is
+    // the tool); "lifted": (20, 10)-(119, 89) lifted from the bands, unchanged, and floating at (70, 50),
+    // with the tool given; "thin": the same with (20, 10)-(20, 89), one pixel wide.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("save");  // the answer to the question about unsaved changes
+    // The new states a step with the memory makes, and which of them holds the drop over the picture as it
+    // was seen (0: the history is another document's, or the drop went into a scaled picture).
+    QTest::addColumn<int>("states");
+    QTest::addColumn<int>("dropAt");
+    const QString cancel = QStringLiteral("Cancel"), dontSave = QStringLiteral("Don\u2019t Save");
+    QTest::newRow("Escape") << "Escape" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Escape, lifted") << "Escape" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("the pencil's key") << "P" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("the eraser's key, lifted") << "E" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("the pencil in the tool palette") << "palette pencil" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("the selection tool in the tool palette, lifted")
+        << "palette selection" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("a click beside it, selection tool") << "canvas" << "lifted" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("a click beside it, free-hand selection tool")
+        << "canvas" << "lifted" << int(TOOL_SUPERLASSO) << cancel << 1 << 1;
+    // A selection too narrow to keep ends at the release of a click on it.
+    QTest::newRow("a click on it, one pixel wide") << "canvas" << "thin" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("back to the last drawing tool") << "revert" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("close box") << "close box" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("close box, lifted") << "close box" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("File > Close") << "menu_CLOSE" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Ctrl+W") << "Ctrl+W" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Quit") << "FileQuit" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Quit, lifted") << "FileQuit" << "lifted" << int(TOOL_GRABBER) << cancel << 1 << 1;
+    QTest::newRow("File > New") << "menu_New" << "all" << int(TOOL_LASSO) << dontSave << 0 << 0;
+    QTest::newRow("File > Open") << "menu_Open" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Clear Image") << "menu_ClearImage" << "all" << int(TOOL_LASSO) << cancel << 2 << 1;
+    QTest::newRow("Canvas Size") << "menu_CANVAS_SIZE" << "lifted" << int(TOOL_GRABBER) << cancel << 2 << 2;
+    QTest::newRow("Resize/Scale of the picture") << "menu_RESIZE" << "all" << int(TOOL_LASSO) << cancel << 2 << 0;
+    QTest::newRow("Partial Color Mode") << "menu_CS16" << "lifted" << int(TOOL_GRABBER) << cancel << 2 << 1;
+    QTest::newRow("Edit Fill Patterns") << "menu_Pat_EDIT" << "all" << int(TOOL_LASSO) << cancel << 1 << 1;
+    QTest::newRow("Apply in the effects window") << "menu_EFFECTS" << "all" << int(TOOL_LASSO) << cancel << 2 << 2;
+  }
+  void lettingGoOfAFloatingSelectionShortOfMemory() {
+    QFETCH(QString, way);
+    QFETCH(QString, start);
+    QFETCH(int, tool);
+    QFETCH(QString, save);
+    QFETCH(int, states);
+    QFETCH(int, dropAt);
+    winMAIN* win = winMAIN::instance();
+    const auto begin = [&] {
+      // A selection left floating by the last round goes with its document.
+      active_DRAG = false;
+      drag_Picture.reset();
+      Set_Active_Lasso(false);
+      Set_Active_SuperLasso(false);
+      if (modColorSplash::ColorSplash_Mode > 0) {
+        Fixture::ExpectMessageBox(QStringLiteral("Partial Color Mode: OFF^Resume drawing as normal"), QStringLiteral("Ok"));
+        modColorSplash::Switch_ColorSplash_Mode(0);
+      }
+      win->Set_Zoom(1);
+      Bands();
+      Draw_Color[2] = 0x102030;
+      if (start == QLatin1String("all")) {
+        QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+        QVERIFY(MenuDriving::Choose(QStringLiteral("menu_SELECTALL")));
+      } else {
+        const int width = start == QLatin1String("thin") ? 1 : 100;
+        Fixture::Select(20, 10, 20 + width, 90);
+        image_COPY(true, false);
+        active_DRAG = true;
+        img_lasso->set_Top_Left(Point_of(70, 50));
+        img_lasso->set_Bot_Right(Point_of(70 + width, 130));
+        img_DRAG_DROP = Point_of(70, 50);
+      }
+      win->drawing_TOOL_SET(tool);
+      Last_DrawTool = TOOL_OVAL;
+      QVERIFY(active_DRAG && drag_Picture && drawing_TOOL == tool);
+    };
+    // The sheets the commands ask with, and the effects window, in which memory runs short only from the
+    // click on Apply on.
+    std::function<void()> refuse;
+    bool effectsOpen = false;
+    const auto drive = [&](QDialog* d) {
+      if (auto* sheet = qobject_cast<winCANVAS_SIZE*>(d)) {
+        sheet->inp[0]->setText(QStringLiteral("230"));
+        sheet->inp[1]->setText(QStringLiteral("170"));
+        sheet->pbOK->click();
+      } else if (auto* resize = qobject_cast<winimage_RESIZE*>(d)) {
+        resize->rbImage[0]->setChecked(true);
+        resize->rbMethod[0]->setChecked(true);
+        resize->cbASPECT->setChecked(true);
+        resize->inp[0]->setText(QStringLiteral("100"));
+        resize->pbOK->click();
+      } else if (auto* effects = qobject_cast<winEffects*>(d)) {
+        refuse();
+        effects->pbAPPLY->click();
+        effectsOpen = !effects->Closed();
+        if (effectsOpen) effects->pbCANCEL->click();
+      } else {
+        Platform::ModalHost::RecordFailure(QStringLiteral("unexpected dialog ") + d->objectName());
+      }
+    };
+    const bool refusedInDialog = way == QLatin1String("menu_EFFECTS");
+    const auto act = [&] {
+      if (!refusedInDialog) refuse();
+      const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win, Fixture::kEventLimitMs));
+        QTest::keyClick(win, k, m);
+      };
+      const auto cell = [&](int32_t id) {
+        QTest::mouseClick(win->classTOOLS1, Qt::LeftButton, {},
+                          QPoint(classTOOLS::Get_tool_X(id) + 16, classTOOLS::Get_tool_Y(id) + 16));
+      };
+      if (way == QLatin1String("Escape")) key(Qt::Key_Escape);
+      else if (way == QLatin1String("P")) key(Qt::Key_P);
+      else if (way == QLatin1String("E")) key(Qt::Key_E);
+      else if (way == QLatin1String("Ctrl+W")) key(Qt::Key_W, Qt::ControlModifier);
+      else if (way == QLatin1String("palette pencil")) cell(TOOL_PENCIL);
+      else if (way == QLatin1String("palette selection")) cell(TOOL_LASSO);
+      // On the thin selection, else beside the floating selection, inside the picture.
+      else if (way == QLatin1String("canvas"))
+        QTest::mouseClick(win->Screen_Canvas, Qt::LeftButton, {},
+                          start == QLatin1String("thin") ? QPoint(70, 60) : QPoint(10, 140));
+      else if (way == QLatin1String("revert")) win->Revert_to_Last_Draw_Tool(false);
+      else if (way == QLatin1String("close box")) win->windowHandle()->close();
+      else if (way == QLatin1String("FileQuit")) MenuDriving::Item(way)->trigger();
+      else QVERIFY2(MenuDriving::Choose(way), qPrintable(way));
+    };
+    // Runs the step with memory refused as `refusal` sets it; how often the user was told.
+    const auto run = [&](const std::function<void()>& refusal) {
+      refuse = refusal;
+      effectsOpen = false;
+      Platform::ModalHost::ClearScript();
+      for (int i = 0; i < 4; ++i) Fixture::ExpectAny(Answering(save, drive));
+      act();
+      Platform::SetAllocationRefusal(nullptr);
+      const int told = TimesTold();
+      Platform::ModalHost::ClearScript();
+      return told;
+    };
+    // With the memory: the drop is made and committed, and the window is still open. A command that goes
+    // on after the drop may run short of memory itself (`whole` false): the drop stays, an undo step of its
+    // own.
+    const auto dropped = [&](const Document& before, const QImage& seen, bool whole, const QString& where) {
+      QVERIFY2(!active_DRAG, qPrintable(where));
+      QVERIFY2(win->isVisible(), qPrintable(where));
+      if (states == 0) return;
+      QVERIFY2(whole ? Current_Picture == before.index + states : Current_Picture >= before.index + dropAt,
+               qPrintable(where + QStringLiteral(": at state %1 of %2").arg(Current_Picture).arg(before.index)));
+      QVERIFY2(pic_Stack.size() == size_t(Current_Picture) + 1, qPrintable(where));
+      if (dropAt > 0) QVERIFY2(Pixels(*pic_Stack[before.index + dropAt]).copy(seen.rect()) == seen, qPrintable(where));
+      QVERIFY2(img_changed, qPrintable(where));
+    };
+    for (const bool alone : {false, true}) {
+      int refusals = 0;
+      bool done = false;
+      for (int n = 0; n < 60 && !done; ++n) {
+        const QString where = QStringLiteral("allocation %1%2").arg(n).arg(alone ? QStringLiteral(" alone") : QString());
+        begin();
+        const Document before = Document::Now();
+        const QImage seen = Seen();
+        const int32_t last = Last_DrawTool;
+        std::shared_ptr<std::atomic<bool>> reached;
+        const int told = run([&] {
+          if (alone) reached = MemoryShortage::OnlyRefused(n, 20000);
+          else MemoryShortage::ShortOfMemoryAfter(n, 20000);
+        });
+        if (!active_DRAG) {
+          // The drop found its memory (what came after it may have told the user of its own shortage).
+          dropped(before, seen, told == 0, where);
+          done = alone ? !*reached : told == 0;
+          continue;
+        }
+        ++refusals;
+        QVERIFY2(told == 1, qPrintable(where + QStringLiteral(": told %1 times").arg(told)));
+        QVERIFY2(win->isVisible(), qPrintable(where));
+        const QString changed = before.Difference(Document::Now());
+        QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+        QVERIFY2(Seen() == seen, qPrintable(where));
+        QVERIFY2(drawing_TOOL == tool && win->classTOOLS1->Current_Tool() == tool && Last_DrawTool == last,
+                 qPrintable(where + QStringLiteral(": tool %1").arg(drawing_TOOL)));
+        if (refusedInDialog) QVERIFY2(effectsOpen, qPrintable(where));
+        // The same step with the memory drops it.
+        QVERIFY2(run([] {}) == 0, qPrintable(where));
+        dropped(before, seen, true, where + QStringLiteral(", again"));
+      }
+      QVERIFY(done);
+      QVERIFY(refusals >= 1);
+    }
   }
 
   // Undo while a moved selection floats, each allocation failing in turn: the drop, its commit or the

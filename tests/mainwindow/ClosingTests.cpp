@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include "app/App.h"
+#include "app/ErrWin.h"
 #include "app/MenuBar1.h"
 #include "app/winABOUT.h"
 #include "colorwindows/winCOLORMeter.h"
@@ -10,6 +11,7 @@
 #include "core/EditingState.h"
 #include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
@@ -165,6 +167,32 @@ class ClosingTests : public FixtureTest {
     ExpectQuestion(kDontSave);
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
+  }
+
+  // A failure on the way (here the question cannot be shown) goes to the Error window, and the window
+  // stays open with its picture and history, however the close came; the next close asks.
+  void aFailureWhileClosingKeepsTheWindow_data() { theQuestionComesOnce_data(); }
+  void aFailureWhileClosingKeepsTheWindow() {
+    QFETCH(QString, way);
+    Fixture::ExpectErrorWindow();
+    ChangedDocumentWithOtherWindows();
+    const auto first = pic_Stack[0], second = pic_Stack[1];
+    Fixture::ExpectAny([](Platform::ModalRequest&) -> QVariant {
+      throw Platform::IOException(QStringLiteral("The question could not be shown"));
+    });
+    CloseBy(way);
+    winMAIN* w = winMAIN::instance();
+    QVERIFY(ErrWin::existing() && ErrWin::existing()->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(pic_Stack.size(), size_t(2));
+    QCOMPARE(pic_Stack[0], first);
+    QCOMPARE(pic_Stack[1], second);
+    QCOMPARE(work_area->Pixel(3, 3), Platform::Color(0x00FF00));
+    QVERIFY(img_changed);
+    QVERIFY(!QFile::exists(SettingsFile()));
+    ExpectQuestion(kCancel);
+    CloseBy(way);
+    QVERIFY(w->isVisible());
   }
 
   // A floating selection is dropped into the picture before the question.

@@ -23,7 +23,10 @@ struct Palette {
   QList<int32_t> modes;
 
   Palette() {
-    p->On.tool_Changed = [this] { tools << p->Current_Tool(); };
+    p->On.tool_Changed = [this] {
+      tools << p->Current_Tool();
+      return true;
+    };
     p->On.FillMode_Changed = [this](int32_t mode) { modes << mode; };
   }
   // Shows the palette as it stands (its paint decides what is shown below the cells).
