@@ -230,19 +230,24 @@ class MemoryShortageTests : public FixtureTest {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("transparent");
     QTest::addColumn<bool>("saveAs");
-    QTest::newRow("PNG") << "png" << false << false;
-    QTest::newRow("PNG, white transparent") << "png" << true << false;
-    QTest::newRow("PNG by Save As over the file") << "png" << false << true;
-    QTest::newRow("JPEG") << "jpg" << false << false;
-    QTest::newRow("JPEG, white transparent given up") << "jpg" << true << false;
-    QTest::newRow("BMP") << "bmp" << false << false;
-    QTest::newRow("GIF, white transparent") << "gif" << true << false;
-    QTest::newRow("TIFF") << "tiff" << false << false;
+    // Every allocation refused from the n-th on, or the n-th alone and memory again after it.
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("PNG") << "png" << false << false << false;
+    QTest::newRow("PNG, white transparent") << "png" << true << false << false;
+    QTest::newRow("PNG, white transparent, one allocation refused alone") << "png" << true << false << true;
+    QTest::newRow("PNG by Save As over the file") << "png" << false << true << false;
+    QTest::newRow("JPEG") << "jpg" << false << false << false;
+    QTest::newRow("JPEG, white transparent given up") << "jpg" << true << false << false;
+    QTest::newRow("BMP") << "bmp" << false << false << false;
+    QTest::newRow("GIF, white transparent") << "gif" << true << false << false;
+    QTest::newRow("GIF, white transparent, one allocation refused alone") << "gif" << true << false << true;
+    QTest::newRow("TIFF") << "tiff" << false << false << false;
   }
   void saveShortOfMemory() {
     QFETCH(QString, type);
     QFETCH(bool, transparent);
     QFETCH(bool, saveAs);
+    QFETCH(bool, alone);
     if ((type == QLatin1String("gif") || type == QLatin1String("tiff")) && !Platform::ImageConverter::Available())
       QSKIP("no image converter");
     const QImage picture = NoiseWithSquares(1000, 800);
@@ -273,10 +278,12 @@ class MemoryShortageTests : public FixtureTest {
     for (int allowed = 0; allowed < 40; ++allowed) {
       const QString where = QStringLiteral("allocation %1").arg(allowed);
       expectQuestions();
-      const bool refused = RefusedAfter(allowed, 100000, [&] {
+      const auto save = [&] {
         QVERIFY2(MenuDriving::Choose(saveAs ? QStringLiteral("menu_SaveAs") : QStringLiteral("menu_Save")), qPrintable(where));
-      });
-      // Saved: the message that was expected did not come.
+      };
+      const bool refused = alone ? RefusedAlone(allowed, 100000, save).told : RefusedAfter(allowed, 100000, save);
+      // Saved: the message that was expected did not come (the save got by without the allocation refused
+      // alone, or never asked for it).
       if (!refused) break;
       ++failures;
       const QString difference = before.Difference(DocumentView::Now());
@@ -311,22 +318,36 @@ class MemoryShortageTests : public FixtureTest {
     QCOMPARE(qAlpha(file.pixel(50, 50)), 255);
   }
 
-  // File > Save while a moved selection floats, each allocation refused in turn: the drop, its commit or
-  // the save itself. The user is told once; the file on disk is the old one, whole; and the document is
-  // as it was: the selection floats on where it was, over the picture as it was, with the history, the
-  // place in it and the modified mark unchanged.
+  // File > Save while a moved selection floats, with every allocation refused from the n-th on, or the
+  // n-th alone and memory again after it: the drop, its commit or the save itself. Whenever the user is
+  // told (once), the file on disk is the old one, whole, and the document is as it was: the selection
+  // floats on where it was, over the picture as it was, with the history, the place in it and the
+  // modified mark unchanged. Whenever the user is not told, the save went through: the drop is a state
+  // of its own and the file holds the picture with the selection dropped in.
+  void saveWhileASelectionFloatsShortOfMemory_data() {
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("every allocation from the n-th on") << false;
+    QTest::newRow("the n-th allocation alone") << true;
+  }
   void saveWhileASelectionFloatsShortOfMemory() {
+    QFETCH(bool, alone);
     const QImage picture = NoiseWithSquares(1000, 800);
-    UseDocument(picture);
-    const QString path = Fixture::Home() + QStringLiteral("/old.png");
-    QVERIFY(Save_image_File(Item(path)));
+    // (100, 100)-(599, 399) lifted, its place left in the background colour, dropped at (400, 350).
+    QImage dropped = picture;
+    for (int y = 100; y < 400; ++y)
+      for (int x = 100; x < 600; ++x) dropped.setPixel(x, y, 0xFF102030u);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 500; ++x) dropped.setPixel(400 + x, 350 + y, picture.pixel(100 + x, 100 + y));
+    // The old file holds another picture: whatever a save writes changes it.
+    const QString path = WriteImage(QStringLiteral("old.png"), Striped());
     const QByteArray old = Bytes(path);
     int failures = 0;
-    for (int allowed = 0; allowed < 40; ++allowed) {
-      const QString where = QStringLiteral("allocation %1").arg(allowed);
+    bool ended = false;
+    for (int n = 0; n < 40 && !ended; ++n) {
+      const QString where = QStringLiteral("allocation %1").arg(n);
       UseDocument(picture);
       image_FolderObject = Item(path);
-      // (100, 100)-(599, 399) lifted, its place left in the background colour, floating at (400, 350).
+      Draw_Color[2] = 0x102030;
       modOptions::option_Draw_Opaque = 1;
       img_lasso->set_Top_Left(Point_of(100, 100));
       img_lasso->set_Bot_Right(Point_of(600, 400));
@@ -341,12 +362,22 @@ class MemoryShortageTests : public FixtureTest {
       const QImage lifted = Shown();
       const QImage floating = std::as_const(*drag_Picture).Image().copy();
       const std::vector<std::pair<QImage, bool>> history = History();
-      if (!RefusedAfter(allowed, 100000, [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Save"))); })) {
-        // With the memory: the drop is a state of its own, and the file holds it.
-        QCOMPARE(Current_Picture, index + 1);
-        QVERIFY(!img_changed);
-        QCOMPARE(Compare(QImage(path).convertToFormat(QImage::Format_RGB32), Shown()), QString());
-        break;
+      const auto save = [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_Save"))); };
+      OneRefusal refusal;
+      if (alone) refusal = RefusedAlone(n, 100000, save);
+      else refusal.reached = refusal.told = RefusedAfter(n, 100000, save);
+      // The last round: every allocation from the n-th on was made, or the n-th was never asked for.
+      ended = !refusal.reached;
+      if (!refusal.told) {
+        QVERIFY2(Current_Picture == index + 1, qPrintable(where));
+        QVERIFY2(!img_changed, qPrintable(where));
+        QVERIFY2(Shown() == dropped, qPrintable(where));
+        const QString written = Compare(QImage(path).convertToFormat(QImage::Format_RGB32), dropped);
+        QVERIFY2(written.isEmpty(), qPrintable(where + QStringLiteral(": ") + written));
+        // The old file again for the next round.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        continue;
       }
       ++failures;
       QVERIFY2(Bytes(path) == old, qPrintable(where + QStringLiteral(": the file changed")));
@@ -361,6 +392,7 @@ class MemoryShortageTests : public FixtureTest {
       QVERIFY2(img_changed == modified, qPrintable(where + QStringLiteral(": the modified mark")));
       winMAIN::instance()->Reset_Everything();
     }
+    QVERIFY(ended);
     QVERIFY(failures >= 1);
   }
 
