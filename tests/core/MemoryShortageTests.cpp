@@ -1,7 +1,9 @@
 // The picture commands when the memory for a picture cannot be had: "Out of Memory", and the picture,
 // the history and the modified mark as they were, whichever allocation fails.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -81,8 +83,8 @@ QImage Seen() {
   return seen;
 }
 
-// Everything a selection command may change: the picture, the history, the modified mark and the
-// selection, floating or not.
+// Everything a selection command may change: the picture, the history, the modified mark, the
+// selection, floating or not, and the tool in use and the one the tool palette lights.
 struct Document {
   QImage work;
   std::vector<QImage> history;
@@ -92,6 +94,7 @@ struct Document {
   QRect area;
   QPoint drop;
   QImage lifted;
+  int32_t tool = 0, lit = 0;
 
   static Document Now() {
     Document d;
@@ -109,6 +112,8 @@ struct Document {
       d.drop = QPoint(img_DRAG_DROP.x, img_DRAG_DROP.y);
       if (drag_Picture) d.lifted = std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32);
     }
+    d.tool = drawing_TOOL;
+    d.lit = winMAIN::instance()->classTOOLS1->Current_Tool();
     return d;
   }
   // Empty when the two are alike; else what differs.
@@ -124,6 +129,8 @@ struct Document {
     if (area != o.area) return QStringLiteral("the selected area");
     if (drop != o.drop) return QStringLiteral("where the selection floats");
     if (lifted != o.lifted) return QStringLiteral("the floating picture");
+    if (tool != o.tool || lit != o.lit)
+      return QStringLiteral("the tool, %1 (lit %2) for %3 (lit %4)").arg(o.tool).arg(o.lit).arg(tool).arg(lit);
     return QString();
   }
 };
@@ -254,9 +261,9 @@ class CoreMemoryShortageTests : public FixtureTest {
   }
 
   // The Edit menu's commands and a selection's flip, through the menu, each allocation of at least 20,000
-  // bytes failing in turn: "Out of Memory" once, and the picture, the history, the modified mark and the
-  // selection, floating or not, as they were. The next command then works: the same one with the memory,
-  // or Reverse Colors on what is selected.
+  // bytes failing in turn: "Out of Memory" once, and the picture, the history, the modified mark, the
+  // selection, floating or not, and the tool as they were. The next command then works: the same one with
+  // the memory, or Reverse Colors on what is selected.
   void editCommandsShortOfMemory_data() {
     QTest::addColumn<QString>("command");
     // "none", "selected" (20, 10)-(179, 139), "all" (Select All: the whole picture floats in place) or
@@ -297,6 +304,8 @@ class CoreMemoryShortageTests : public FixtureTest {
       active_DRAG = false;
       drag_Picture.reset();
       Set_Active_Lasso(false);
+      // The pencil, or the selection tool that made the selection.
+      winMAIN::instance()->drawing_TOOL_SET(start == QLatin1String("none") ? TOOL_PENCIL : TOOL_LASSO);
       Bands();
       Draw_Color[2] = 0x102030;
       if (command.startsWith(QLatin1String("paste")) || command == QLatin1String("menu_PASTE"))
@@ -310,6 +319,14 @@ class CoreMemoryShortageTests : public FixtureTest {
         img_lasso->set_Top_Left(Point_of(70, 50));
         img_lasso->set_Bot_Right(Point_of(170, 130));
         img_DRAG_DROP = Point_of(70, 50);
+      }
+      if (command == QLatin1String("lift")) {
+        // The pointer comes over the selection: the grabber is the tool.
+        QWidget* canvas = winMAIN::instance()->Screen_Canvas;
+        QMouseEvent move(QEvent::MouseMove, QPoint(100, 75), canvas->mapToGlobal(QPoint(100, 75)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QCOMPARE(drawing_TOOL, int32_t(TOOL_GRABBER));
       }
     };
     const bool gradient = command == QLatin1String("gradient");
@@ -344,8 +361,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     };
     const auto run = [&] {
       if (command == QLatin1String("lift")) {
-        // With the selection tool, a click into the selection lifts it where it lies.
-        winMAIN::instance()->drawing_TOOL_SET(TOOL_LASSO);
+        // With the grabber, a click into the selection lifts it where it lies.
         QTest::mouseClick(winMAIN::instance()->Screen_Canvas, Qt::LeftButton, {}, QPoint(100, 75));
         return;
       }
@@ -413,6 +429,13 @@ class CoreMemoryShortageTests : public FixtureTest {
       // Copy and Select All leave what is seen as it was.
       return out;
     };
+    // The tool palette lights the tool in use: Select All leaves the selection tool, Paste the grabber.
+    const auto toolAsLeft = [&](const QString& where) {
+      const int32_t tool = drawing_TOOL;
+      QVERIFY2(winMAIN::instance()->classTOOLS1->Current_Tool() == tool, qPrintable(where));
+      if (command == QLatin1String("menu_SELECTALL")) QVERIFY2(tool == TOOL_LASSO, qPrintable(where));
+      if (command.contains(QLatin1String("paste"), Qt::CaseInsensitive)) QVERIFY2(tool == TOOL_GRABBER, qPrintable(where));
+    };
     int failures = 0;
     for (int allowed = 0; allowed < 60; ++allowed) {
       const QString where = QStringLiteral("allocation %1").arg(allowed);
@@ -423,6 +446,7 @@ class CoreMemoryShortageTests : public FixtureTest {
       if (!RefusedAfter(allowed, run)) {
         // With the memory it needs, the command does its work.
         QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+        toolAsLeft(where);
         if (command == QLatin1String("lift")) {
           QVERIFY(active_DRAG && drag_Picture);
           QVERIFY(std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32) == seen.copy(before.area));
@@ -443,6 +467,7 @@ class CoreMemoryShortageTests : public FixtureTest {
         ask();
         run();
         QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+        toolAsLeft(where);
       } else {
         // Reverse Colors acts on what is selected, or on the whole picture.
         QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_InvertColors")), qPrintable(where));
