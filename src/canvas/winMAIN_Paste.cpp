@@ -49,7 +49,10 @@ void winMAIN::Paste_Floating(bool use_given, const Platform::PicturePtr& picture
       return;
     }
   }
+  const uint64_t told = Out_Of_Memory_Told();
   Reset_Everything();
+  // What floated could not be dropped: the paste goes no further, and the grabber does not come.
+  if (Out_Of_Memory_Told() != told) return;
   floating->Transparent = modOptions::option_Draw_Opaque;
   if (!work_area) return;
   const int32_t nw = std::max(floating->Width(), work_area->Width());
