@@ -4,7 +4,6 @@
 // thread at all it cannot draw, and says so at once instead of starting.
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -118,12 +116,7 @@ QString OnTheRealFileDialog(Qt::Key key, Qt::KeyboardModifiers modifiers, const 
   w->activateWindow();
   if (!QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs)) return QStringLiteral("the main window is not active");
   QString instead = QStringLiteral("no window");
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    poll.stop();
+  Fixture::OnRealModal([&] { QTest::keyClick(w, key, modifiers); }, [&](QWidget* modal) {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       instead.clear();
       look(dialog);
@@ -133,11 +126,6 @@ QString OnTheRealFileDialog(Qt::Key key, Qt::KeyboardModifiers modifiers, const 
     if (!Platform::ModalHost::ClickButton(modal, QStringLiteral("Cancel")))
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
   });
-  Platform::ModalHost::SetScripted(false);
-  poll.start();
-  QTest::keyClick(w, key, modifiers);
-  poll.stop();
-  Platform::ModalHost::SetScripted(true);
   return instead;
 }
 
