@@ -4,9 +4,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <optional>
+
+#include "platform/DrawingThreads.h"
 
 namespace Platform {
 
@@ -32,6 +37,25 @@ QString FileFilter(const QStringList& types) {
   QStringList patterns;
   for (const QString& t : types) patterns << QStringLiteral("*.") + t;
   return QObject::tr("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+// Qt's file dialog reads the folders it shows on a thread it starts as the dialog is made. Where the
+// system refused that thread, the dialog lists each folder it shows here instead, at once: every entry
+// given to the dialog's model by its path is read by the model on the spot. An entry given by path
+// shows whatever the model's filters say (hidden files, the chosen type) until the filters are set
+// again, which the listing does last, so that the dialog shows what it would have read itself.
+void ListFoldersWithoutTheirThread(QFileDialog& dialog) {
+  QFileSystemModel* model = dialog.findChild<QFileSystemModel*>();
+  if (!model) return;
+  const auto list = [model](const QString& folder) {
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) model->index(entry.absoluteFilePath());
+    model->setNameFilters(model->nameFilters());
+  };
+  // Every folder the dialog goes to becomes the model's root.
+  QObject::connect(model, &QFileSystemModel::rootPathChanged, model, list);
+  list(dialog.directory().absolutePath());
 }
 
 QVariant RunReal(ModalRequest& r) {
@@ -72,8 +96,12 @@ QVariant RunReal(ModalRequest& r) {
     case ModalKind::OpenFile:
     case ModalKind::SaveFile:
     case ModalKind::ChooseFolder: {
-      QFileDialog dlg(r.parent, r.title, r.folder, FileFilter(r.fileTypes));
-      dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+      std::optional<QFileDialog> made;
+      const bool noReader = DrawingThreads::RefusedWhile([&] {
+        made.emplace(r.parent, r.title, r.folder, FileFilter(r.fileTypes));
+        made->setOption(QFileDialog::DontUseNativeDialog, true);
+      });
+      QFileDialog& dlg = *made;
       if (r.kind == ModalKind::SaveFile) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         // The program asks about replacing a file itself.
@@ -84,6 +112,7 @@ QVariant RunReal(ModalRequest& r) {
       } else {
         dlg.setFileMode(QFileDialog::ExistingFile);
       }
+      if (noReader) ListFoldersWithoutTheirThread(dlg);
       if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
       return dlg.selectedFiles().first();
     }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
-#include <QTimer>
 
 #include "core/EditingState.h"
 #include "core/Messages.h"
@@ -19,22 +18,12 @@ winMAIN* Main() { return winMAIN::instance(); }
 // first one that shows; that window is then closed through its first button of these that it has.
 QString Title_Of_The_Real_Window(const std::function<void()>& call) {
   QString title = QStringLiteral("<no window>");
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* m = QApplication::activeModalWidget();
-    if (!m) return;
-    poll.stop();
+  Fixture::OnRealModal(call, [&](QWidget* m) {
     title = m->windowTitle();
     for (const char* button : {"Cancel", "OK", "Ok", "No"})
       if (Platform::ModalHost::ClickButton(m, QString::fromLatin1(button))) return;
     if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
   });
-  Platform::ModalHost::SetScripted(false);
-  poll.start();
-  call();
-  poll.stop();
-  Platform::ModalHost::SetScripted(true);
   return title;
 }
 }  // namespace

@@ -2,11 +2,14 @@
 // thread's stack): it starts, opens, paints, counts colours and saves a large picture, or says "Out of
 // Memory" and keeps the picture on show, and never waits for a thread that was not started. With no
 // thread at all it cannot draw, and says so at once instead of starting.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,6 +34,7 @@ namespace {
 
 const char* const kFolderVariable = "PIXMURA_THREAD_SHORTAGE_FOLDER";
 const char* const kOwnVariable = "PIXMURA_THREAD_SHORTAGE_OWN";
+const char* const kFollowVariable = "PIXMURA_THREAD_SHORTAGE_FOLLOW";
 
 // The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours, but for
 // its last 100 rows, of a colour of their own; 16 bits a channel (each value 257 times the 8-bit one),
@@ -81,6 +85,48 @@ QRgb Painted() {
   const QImage shot = w->grab().toImage();
   const QPoint corner = w->Screen_Canvas->mapTo(w, QPoint(0, 0));
   return shot.pixel(corner) & 0xFFFFFF;
+}
+
+// What the list of a file dialog shows: the names in order, parted by ", ".
+QString Listed(QFileDialog* dialog) {
+  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+    if (!view->isVisible() || (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView")))
+      continue;
+    QStringList names;
+    const QModelIndex folder = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(folder); ++row) names << view->model()->index(row, 0, folder).data().toString();
+    names.sort();
+    return names.join(QStringLiteral(", "));
+  }
+  return QStringLiteral("<no list>");
+}
+
+// What the dialog's list shows once it shows the names (or, when it never does, at an eighth of the
+// limit for an event).
+QString ListedOnceItShows(QFileDialog* dialog, const QString& names) {
+  QTest::qWaitFor([&] { return Listed(dialog) == names; }, Fixture::kEventLimitMs / 8);
+  return Listed(dialog);
+}
+
+// Presses the key on the main window, made the active window first, while the modal host shows the
+// real windows, as the program does; runs `look` on the file dialog that shows, then cancels it. Empty
+// when so; else what showed instead.
+QString OnTheRealFileDialog(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<void(QFileDialog*)>& look) {
+  winMAIN* w = winMAIN::instance();
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w, Fixture::kEventLimitMs)) return QStringLiteral("the main window is not active");
+  QString instead = QStringLiteral("no window");
+  Fixture::OnRealModal([&] { QTest::keyClick(w, key, modifiers); }, [&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      instead.clear();
+      look(dialog);
+    } else {
+      instead = QStringLiteral("a window titled \"%1\"").arg(modal->windowTitle());
+    }
+    if (!Platform::ModalHost::ClickButton(modal, QStringLiteral("Cancel")))
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  });
+  return instead;
 }
 
 // In the child: a thread that holds one of the threads the child may start, from before the program
@@ -184,6 +230,53 @@ class ThreadShortageChild : public FixtureTest {
       QCOMPARE(Platform::PrintSystemResponds(),
                QStringLiteral("The system refused the program a thread to talk to the printing system with."));
   }
+
+  // File > Open's dialog by its key, then File > Save As's by its key once a large picture is open (the
+  // program then keeps a thread of its own for good), each the real dialog, in the folder of the files:
+  // it lists them, and not the hidden one; the open dialog then lists the folder entered by its name.
+  // Those named in the variable, whose folder reader Qt has a thread for, also show a file written into
+  // the folder while they show.
+  void theDialogsListTheirFolders() {
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QStringList follow = qEnvironmentVariable(kFollowVariable).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString listed = QStringLiteral("notes.txt, other.png, pictures, stripes.png, tmp");
+    const QString withTheNewFile = QStringLiteral("new.png, notes.txt, other.png, pictures, stripes.png, tmp");
+    const auto checkTheNewFile = [&](QFileDialog* dialog) {
+      QFile added(folder + QStringLiteral("/new.png"));
+      QVERIFY(added.open(QIODevice::WriteOnly) && added.write("new\n") == 4);
+      added.close();
+      const QString shown = ListedOnceItShows(dialog, withTheNewFile);
+      QVERIFY(added.remove());
+      QCOMPARE(shown, withTheNewFile);
+    };
+
+    // The open dialog starts in the folder the program was started in.
+    QVERIFY(QDir::setCurrent(folder));
+    const QString opened = OnTheRealFileDialog(Qt::Key_O, Qt::ControlModifier, [&](QFileDialog* dialog) {
+      QCOMPARE(ListedOnceItShows(dialog, listed), listed);
+      if (follow.contains(QLatin1String("open"))) checkTheNewFile(dialog);
+      if (QTest::currentTestFailed()) return;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      QTest::keyClicks(name, QStringLiteral("pictures"));
+      QTest::keyClick(name, Qt::Key_Return);
+      QCOMPARE(ListedOnceItShows(dialog, QStringLiteral("inside.png")), QStringLiteral("inside.png"));
+    });
+    QCOMPARE(opened, QString());
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(modMAIN::pic_Stack.size(), size_t(1));
+    QCOMPARE(Painted(), qRgb(255, 255, 255) & 0xFFFFFF);  // the blank document stays
+
+    Fixture::ExpectOpenFile(folder + QStringLiteral("/stripes.png"));
+    QVERIFY(Choose(QStringLiteral("menu_Open")));
+    QCOMPARE(NotStripes(modMAIN::pic_Stack[0]->Image()), QString());
+    const QString saved = OnTheRealFileDialog(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&](QFileDialog* dialog) {
+      QCOMPARE(ListedOnceItShows(dialog, listed), listed);
+      if (follow.contains(QLatin1String("save"))) checkTheNewFile(dialog);
+    });
+    QCOMPARE(saved, QString());
+    QCOMPARE(modMAIN::image_FolderObject->AbsolutePath(), folder + QStringLiteral("/stripes.png"));
+  }
 };
 
 // Only in the child the test starts, before the program starts.
@@ -194,9 +287,9 @@ static const bool childRegistered = [] {
   return true;
 }();
 
-// The program run again as the child above, in a process that may start `threads` threads besides its
-// own, with the variables set (or left out, "NAME" alone): its outcome.
-ThreadLimit::Outcome RunShortOfThreads(int threads, int own, const QStringList& variables) {
+// The program run again as the child above, doing the test function, in a process that may start
+// `threads` threads besides its own, with the variables set (or left out, "NAME" alone): its outcome.
+ThreadLimit::Outcome RunShortOfThreads(const char* function, int threads, int own, const QStringList& variables) {
   // A folder the child's user may use as its own: the test's home is the super-user's alone, and some
   // of the checks of a file's access look at the user's own rights only.
   QTemporaryDir shared(QStringLiteral("/tmp/pixmura-threads-XXXXXX"));
@@ -211,7 +304,12 @@ ThreadLimit::Outcome RunShortOfThreads(int threads, int own, const QStringList& 
   QImage other(2000, 1500, QImage::Format_RGB32);
   other.fill(qRgb(0, 128, 255));
   if (!other.save(folder + QStringLiteral("/other.png"))) return {false, -1, "the second picture was not written"};
-  return ThreadLimit::Start(threads, {QStringLiteral("ThreadShortageChild")},
+  if (!QDir().mkpath(folder + QStringLiteral("/pictures"))) return {false, -1, "the child's folder could not be made"};
+  for (const char* name : {"/notes.txt", "/.hidden", "/pictures/inside.png"}) {
+    QFile file(folder + QLatin1String(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write("text\n") != 5) return {false, -1, QByteArray(name) + " was not written"};
+  }
+  return ThreadLimit::Start(threads, {QStringLiteral("ThreadShortageChild"), QLatin1String(function)},
                             QStringList{QStringLiteral("%1=%2").arg(QLatin1String(kFolderVariable), folder),
                                         QStringLiteral("%1=%2").arg(QLatin1String(kOwnVariable)).arg(own),
                                         QStringLiteral("TMPDIR=") + temporary} +
@@ -239,7 +337,8 @@ class ThreadShortageTests : public FixtureTest {
     QTest::addColumn<int>("own");
     QTest::newRow("no thread") << 0 << 0;
     QTest::newRow("one drawing thread, none of its own") << 1 << 0;
-    QTest::newRow("every drawing thread, one of its own") << drawing << 1;
+    // The program leaves two threads to those started later (its own among them).
+    QTest::newRow("every drawing thread, two of its own") << drawing << 2;
   }
   // The program started again in a process that may start only so many threads besides its own: the
   // threads Qt may draw with, and those the program may start for its own work (beside one for the
@@ -250,7 +349,7 @@ class ThreadShortageTests : public FixtureTest {
     QFETCH(int, drawing);
     QFETCH(int, own);
     const int threads = drawing == 0 ? 0 : drawing + 1 + own;
-    const ThreadLimit::Outcome child = RunShortOfThreads(threads, own, {});
+    const ThreadLimit::Outcome child = RunShortOfThreads("openPaintCountAndSave", threads, own, {});
     const QByteArray wrong = NotAsExpected(child, drawing == 0 ? QStringLiteral("draws with") : QString());
     QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
@@ -271,7 +370,7 @@ class ThreadShortageTests : public FixtureTest {
     QTest::newRow("3: no drawing thread") << 3 << false << "draws with";
     QTest::newRow("4: one drawing thread, no bus") << 4 << false << QString();
     QTest::newRow("4: one drawing thread, a bus address") << 4 << true << QString();
-    QTest::newRow("5: two drawing threads") << 5 << false << QString();
+    QTest::newRow("5: one drawing thread, one thread more") << 5 << false << QString();
   }
   void programOnAScreenShortOfThreads() {
     QFETCH(int, limit);
@@ -284,11 +383,41 @@ class ThreadShortageTests : public FixtureTest {
     // The child may start `limit` threads besides its first, one of them kept for the test library: the
     // program has as many as under a limit of `limit` processes for its user.
     const ThreadLimit::Outcome child = RunShortOfThreads(
-        limit, 0,
+        "openPaintCountAndSave", limit, 0,
         {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
          address ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + bus.path() + QStringLiteral("/none")
                  : QStringLiteral("DBUS_SESSION_BUS_ADDRESS")});
     const QByteArray wrong = NotAsExpected(child, refused);
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
+  }
+
+  // The file dialogs on a screen (the test's own X server) under the same limits. Qt reads the folder a
+  // file dialog shows on a thread it starts as the dialog is made, after the program's start, and with
+  // it follows the folder's changes. At every limit where the program starts, before and after a large
+  // picture is open, the dialog lists the folder's files; the drawing threads leave room for two more
+  // threads, so that from two threads beyond the drawing one on, Qt has its thread for the dialog, and
+  // it still has it once the program's own has taken one for a large picture (`follow`: the dialogs that
+  // show a file written into the folder while they show).
+  void theDialogsListTheirFolders_data() {
+    const int drawing = std::clamp(QThread::idealThreadCount(), 1, 8);
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("follow");
+    QTest::newRow("4: the fewest the program starts with") << 4 << "";
+    QTest::newRow("5: one thread beyond the drawing one") << 5 << "open";
+    QTest::newRow("6: two threads beyond the drawing one") << 6 << "open,save";
+    // The program's first thread, the X events', the bus's, every drawing thread, and two more.
+    QTest::newRow("every drawing thread and two more") << 3 + drawing + 2 << "open,save";
+  }
+  void theDialogsListTheirFolders() {
+    QFETCH(int, limit);
+    QFETCH(QString, follow);
+    const OwnXServer::Server screen;
+    QVERIFY2(!screen.display().isEmpty(), screen.why().constData());
+    const ThreadLimit::Outcome child = RunShortOfThreads(
+        "theDialogsListTheirFolders", limit, 0,
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
+         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(kFollowVariable), follow)});
+    const QByteArray wrong = NotAsExpected(child, QString());
     QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
 };

@@ -268,6 +268,25 @@ void ExpectColorPicker(const QColor& answer, const QColor& expectedStart) {
 
 void ExpectAny(Platform::ModalHandler handler) { Platform::ModalHost::Enqueue(std::move(handler)); }
 
+bool OnRealModal(const std::function<void()>& call, const std::function<void(QWidget*)>& look) {
+  bool shown = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    poll.stop();
+    shown = true;
+    look(modal);
+  });
+  Platform::ModalHost::SetScripted(false);
+  poll.start();
+  call();
+  poll.stop();
+  Platform::ModalHost::SetScripted(true);
+  return shown;
+}
+
 bool KeyOnRealModal(Qt::Key key, const std::function<void()>& call, const QString& otherwise) {
   QPointer<QWidget> modal;
   bool pressed = false;

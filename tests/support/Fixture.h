@@ -97,6 +97,9 @@ void ExpectAny(Platform::ModalHandler handler);
 // first modal window that shows. True when the key closed it; when the window is still open a moment
 // later, presses the button `otherwise` (caption or name) and returns false.
 bool KeyOnRealModal(Qt::Key key, const std::function<void()>& call, const QString& otherwise);
+// Runs call while the modal host shows the real windows, as the program does, and `look` on the first
+// modal window that shows, once; look closes it. False when no modal window showed.
+bool OnRealModal(const std::function<void()>& call, const std::function<void(QWidget*)>& look);
 
 // ---- Pictures ----
 Platform::PicturePtr Filled(int w, int h, Platform::Color c);
