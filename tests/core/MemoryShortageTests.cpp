@@ -479,6 +479,25 @@ class CoreMemoryShortageTests : public FixtureTest {
     // A floating selection flips in its own memory.
     if (flip && start == QLatin1String("all")) QCOMPARE(failures, 0);
     else QVERIFY(failures >= 1);
+
+    // Each large allocation refused alone, with memory again after it: the command either does its whole
+    // work or tells the user and leaves everything as it was.
+    for (int nth = 0; nth < 60; ++nth) {
+      const QString where = QStringLiteral("allocation %1 alone").arg(nth);
+      begin();
+      const Document before = Document::Now();
+      const QImage seen = Seen();
+      ask();
+      const MemoryShortage::OneRefusal refused = MemoryShortage::RefusedAlone(nth, 20000, run);
+      if (refused.told) {
+        const QString changed = before.Difference(Document::Now());
+        QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+        QVERIFY2(Seen() == seen, qPrintable(where));
+      } else {
+        QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+      }
+      if (!refused.reached) break;
+    }
   }
 
   // An Edit command that changed the working picture and then ran short, while something else came to
