@@ -149,8 +149,8 @@ bool Had_Memory(const std::function<void()>& work) {
 
 namespace {
 
-// The document as a command found it: the history, the place in it, the modified mark, the working
-// picture and the selection, floating or not.
+// The document as a command found it: its file, the history, the place in it, the modified mark, the
+// working picture with its depth and transparency, and the selection, floating or not.
 class KeptDocument {
  public:
   KeptDocument() {
@@ -161,6 +161,11 @@ class KeptDocument {
     if (drag_Picture) floating_transparent_ = drag_Picture->Transparent;
   }
   void Restore() const {
+    winMAIN* win = winMAIN::instance();
+    image_FolderObject = file_;
+    // The working picture's mask follows the transparency.
+    Working_Color_Depth = depth_;
+    Save_as_Transparent = transparent_;
     pic_Stack = history_;
     Current_Picture = index_;
     modColorSplash::ColorSplash_Pointer = splash_pointer_;
@@ -182,10 +187,14 @@ class KeptDocument {
     img_DRAG_DROP = drop_;
     copied_Picture = copied_;
     copied_From = copied_from_;
-    winMAIN::instance()->SetWindowModified(modified_);
+    win->update_title();
+    win->SetWindowModified(modified_);
   }
 
  private:
+  const FolderItemPtr file_ = image_FolderObject;
+  const int32_t depth_ = Working_Color_Depth;
+  const bool transparent_ = Save_as_Transparent;
   const Array<PicturePtr> history_ = pic_Stack;
   const int32_t index_ = Current_Picture;
   const int32_t splash_pointer_ = modColorSplash::ColorSplash_Pointer;
