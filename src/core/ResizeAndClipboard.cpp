@@ -17,6 +17,7 @@
 #include "platform/Environment.h"
 #include "platform/RuntimeError.h"
 #include "platform/Text.h"
+#include "text/Text2Placement.h"
 
 namespace modMAIN {
 
@@ -150,7 +151,8 @@ bool Had_Memory(const std::function<void()>& work) {
 namespace {
 
 // The document as a command found it: its file, the history, the place in it, the modified mark, the
-// working picture with its depth and transparency, and the selection, floating or not.
+// working picture with its depth and transparency, the selection, floating or not, and a text being
+// placed with the tool that places it and its window.
 class KeptDocument {
  public:
   KeptDocument() {
@@ -187,6 +189,15 @@ class KeptDocument {
     img_DRAG_DROP = drop_;
     copied_Picture = copied_;
     copied_From = copied_from_;
+    active_TEXTMODE = text_mode_;
+    active_TEXT2 = line_text_;
+    Dragging_Text = dragging_text_;
+    Dragging_Text_Mode = text_kind_;
+    win->Tool_Back(tool_);
+    Last_DrawTool = last_tool_;
+    // A single-line text still being placed has its window again; without the memory for the window's
+    // controls the text floats on without it, and the tool change or Escape that ends it is still there.
+    if (text_window_ && active_TEXT2 && !TEXT2_Window_Open()) Had_Memory(Show_TEXT2_Window);
     win->update_title();
     win->SetWindowModified(modified_);
   }
@@ -209,6 +220,10 @@ class KeptDocument {
   const point_record drop_ = img_DRAG_DROP;
   const std::weak_ptr<Platform::Picture> copied_ = copied_Picture;
   const point_record copied_from_ = copied_From;
+  const bool text_mode_ = active_TEXTMODE, line_text_ = active_TEXT2, dragging_text_ = Dragging_Text;
+  const int32_t text_kind_ = Dragging_Text_Mode;
+  const int32_t tool_ = drawing_TOOL, last_tool_ = Last_DrawTool;
+  const bool text_window_ = TEXT2_Window_Open();
 };
 
 }  // namespace
