@@ -1,5 +1,6 @@
 // A new document made from the clipboard's picture.
 #include <QImage>
+#include <utility>
 
 #include "core/EditingState.h"
 #include "core/Geometry.h"
@@ -16,32 +17,28 @@ void winMAIN::image_New_from_clipboard() {
     Platform::Environment::Beep();
     return;
   }
-  // The picture is made before the document is replaced: one too large to hold changes nothing.
-  PicturePtr picture;
-  if (!Had_Memory([&] {
-        if (!Platform::Picture::SizeAllowed(clip.width(), clip.height())) throw std::bad_alloc();
-        picture = Platform::Picture::FromImage(clip);
-      })) {
+  // A picture too large to hold is refused before anything is asked.
+  if (!Platform::Picture::SizeAllowed(clip.width(), clip.height())) {
     Out_Of_Memory_Message();
     return;
   }
-  image_New();
-  // image_New clears the modified mark unless the user cancelled its question.
-  if (img_changed) return;
-  Reset_Everything();
-  drag_Picture = picture;
-  drag_Picture->Transparent = 0;
-  Resize_Image(QStringLiteral("I"), drag_Picture->Width(), drag_Picture->Height());
-  active_DRAG = false;
-  // Unless the new picture took the clipboard's size, nothing more is committed.
-  if (!work_area || work_area->Width() != drag_Picture->Width() || work_area->Height() != drag_Picture->Height()) {
-    drag_Picture.reset();
-    Update_Display();
-    return;
-  }
-  work_area->Graphics().DrawPicture(drag_Picture, 0, 0);
-  drag_Picture.reset();
-  Draw_Complete();
-  drawing_TOOL_SET(-1);
+  if (msgNeedtoSave(false) == -1) return;
+  // The new document, its resize to the clipboard picture's size and the picture drawn into it are one
+  // command: without the memory for any of it the user is told once, and the document is back as it was,
+  // a selection or a text floating on.
+  Edit_Had_Memory([this, &clip] {
+    if (!New_Document()) return;
+    Reset_Everything();
+    drag_Picture = Platform::Picture::FromImage(clip);
+    drag_Picture->Transparent = 0;
+    Resize_Image(QStringLiteral("I"), drag_Picture->Width(), drag_Picture->Height());
+    active_DRAG = false;
+    // Unless the new picture took the clipboard's size (the user has been told why), nothing more.
+    const PicturePtr picture = std::exchange(drag_Picture, nullptr);
+    if (!work_area || work_area->Width() != picture->Width() || work_area->Height() != picture->Height()) return;
+    work_area->Graphics().DrawPicture(picture, 0, 0);
+    Draw_Complete();
+    drawing_TOOL_SET(-1);
+  });
   Update_Display();
 }

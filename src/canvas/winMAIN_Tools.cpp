@@ -49,6 +49,14 @@ void winMAIN::drawing_TOOL_SET(int32_t tool) {
   Spray_Timer_Follows_Tool(timer_SPRAYCAN);
 }
 
+void winMAIN::Tool_Back(int32_t tool) {
+  if (tool == drawing_TOOL) return;
+  classTOOLS1->Current_Tool(tool);
+  drawing_TOOL = tool;
+  Spray_Timer_Follows_Tool(timer_SPRAYCAN);
+  Set_Paint_Cursor(false);
+}
+
 void winMAIN::drawing_TOOL_GET(int32_t tool) {
   if (tool == drawing_TOOL) return;
   // The Text Options window belongs to the text tool: it closes whenever another tool comes, and the
@@ -164,8 +172,9 @@ void winMAIN::Turn_Lasso_OFF() {
       if (text2) Dragging_Text = false;
       if (Dragging_Text) {
         // Styled text with a transparent background or knocked-out letters: its placement draws it and
-        // commits it as the one undo step.
-        Place_Styled_Text();
+        // commits it as the one undo step. Without the memory for it the text keeps floating, and the
+        // caller learns of the shortage.
+        Keep_Floating_If_Not_Drawn([this] { Place_Styled_Text(); });
       } else if (text2) {
         // The text is drawn where its box lies, its window closes, and the drop is one undo step. Without
         // the memory to draw it the text keeps floating, and the caller learns of the shortage.

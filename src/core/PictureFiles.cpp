@@ -272,11 +272,15 @@ bool Revert_to_Saved() {
 
 void image_New() {
   if (msgNeedtoSave(false) == -1) return;
+  New_Document();
+}
+
+bool New_Document() {
   winMAIN* w = winMAIN::instance();
   // Tool states end before the history is replaced: a floating selection is dropped into the old
   // document, not committed into the new one. Without the memory for the drop the old document stays,
   // the selection floating on.
-  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return;
+  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return false;
   int32_t width = modOptions::option_Width, height = modOptions::option_Height;
   if (!Platform::Picture::SizeAllowed(width, height)) {
     // A canvas size that cannot be made (a damaged settings file) gives the default size.
@@ -291,10 +295,10 @@ void image_New() {
     working = Working_Picture_Of(*blank, false);
   } catch (const Platform::OutOfMemoryException&) {
     Out_Of_Memory_Message();
-    return;
+    return false;
   } catch (const std::bad_alloc&) {
     Out_Of_Memory_Message();
-    return;
+    return false;
   }
   pic_Stack.clear();
   Working_Color_Depth = 32;
@@ -316,6 +320,7 @@ void image_New() {
   w->Update_Display();
   w->update_title();
   w->C_INVALIDATE();
+  return true;
 }
 
 void Clear_Canvas() {
@@ -514,11 +519,12 @@ void image_Change_Depth_old() {
   // Cancel changes nothing.
   if (dialog.result() != QDialog::Accepted) return;
 
-  // The picture at the new depth is made whole before the document changes: without the memory for it
-  // the user is told so, and the picture, its depth and its transparency stay as they were.
+  // The picture at the new depth, read back, becomes the working picture and is committed, with the depth
+  // and the transparency that go with it, as one command: without the memory for any of it the user is
+  // told once and the document is as it was.
   QString error;
-  PicturePtr picture, fresh;
-  const bool made = Had_Memory([&] {
+  bool read = false;
+  const bool had = Edit_Had_Memory([&] {
     QTemporaryFile temp(Platform::FolderItem::Temporary()->AbsolutePath() + QStringLiteral("/pixmura-depth-XXXXXX.png"));
     if (!temp.open()) {
       error = temp.errorString();
@@ -527,32 +533,31 @@ void image_Change_Depth_old() {
     temp.close();
     const Platform::WriteResult written =
         Platform::PictureIO::Write(Platform::ReduceToDepth(*work_area, dialog.Depth()), temp.fileName(), "png");
-    if (!written.ok) error = written.error;
-    else picture = Load_32Bit_Picture(FolderItem::FromPath(temp.fileName()));
-    if (picture) fresh = picture->CopyAtDepth(32);
+    if (!written.ok) {
+      error = written.error;
+      return;
+    }
+    const PicturePtr picture = Load_32Bit_Picture(FolderItem::FromPath(temp.fileName()));
+    if (!picture) {
+      if (LastFailure().outOfMemory)
+        throw Platform::OutOfMemoryException(QStringLiteral("Not enough memory to read the picture back"));
+      return;
+    }
+    read = true;
+    const PicturePtr fresh = picture->CopyAtDepth(32);
+    Working_Color_Depth = picture->Depth();
+    Save_as_Transparent = false;
+    if (!Commit_New_Work_Area([&] { return fresh; })) return;
+    Platform::Graphics g = fresh->Graphics();
+    RenderMode(g, true);
   });
-  if (!made || (!picture && error.isEmpty() && LastFailure().outOfMemory)) {
-    Out_Of_Memory_Message();
-    return;
-  }
-  if (!picture) {
+  if (!had) return;
+  if (!read) {
     // The working picture and the history stay as they were.
     myMsgBox(QStringLiteral("!The colour depth could not be changed.^") +
              (error.isEmpty() ? QStringLiteral("The picture could not be read back.") : error));
     return;
   }
-  // The depth and the transparency go with the undo step: when it cannot be made, they stay as well.
-  const int32_t depth = Working_Color_Depth;
-  const bool transparent = Save_as_Transparent;
-  Working_Color_Depth = picture->Depth();
-  Save_as_Transparent = false;
-  if (!Commit_New_Work_Area([&] { return fresh; })) {
-    Working_Color_Depth = depth;
-    Save_as_Transparent = transparent;
-    return;
-  }
-  Platform::Graphics g = fresh->Graphics();
-  RenderMode(g, true);
   Pensize_GET();
 }
 

@@ -38,6 +38,10 @@ int32_t msgNeedtoSave(bool revert);
 // Replaces the document by a blank white picture of the settings' canvas size (asks about unsaved
 // changes first).
 void image_New();
+// The same without the question: every tool state of the document ends, then the blank picture replaces
+// it. False, the user told, when the memory for the drop of a floating selection or for the blank
+// picture cannot be had: the document stays, the selection floating on when its drop was refused.
+bool New_Document();
 // After a document of w x h took the place of the one before (0 x 0: the document was closed): nothing
 // keeps the old one's pictures, and the memory kept for pictures to come follows the new one.
 void Document_Replaced(int w, int h);

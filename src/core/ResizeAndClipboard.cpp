@@ -17,6 +17,7 @@
 #include "platform/Environment.h"
 #include "platform/RuntimeError.h"
 #include "platform/Text.h"
+#include "text/Text2Placement.h"
 
 namespace modMAIN {
 
@@ -149,8 +150,9 @@ bool Had_Memory(const std::function<void()>& work) {
 
 namespace {
 
-// The document as a command found it: the history, the place in it, the modified mark, the working
-// picture and the selection, floating or not.
+// The document as a command found it: its file, the history, the place in it, the modified mark, the
+// working picture with its depth and transparency, the selection, floating or not, and a text being
+// placed with the tool that places it and its window.
 class KeptDocument {
  public:
   KeptDocument() {
@@ -161,6 +163,11 @@ class KeptDocument {
     if (drag_Picture) floating_transparent_ = drag_Picture->Transparent;
   }
   void Restore() const {
+    winMAIN* win = winMAIN::instance();
+    image_FolderObject = file_;
+    // The working picture's mask follows the transparency.
+    Working_Color_Depth = depth_;
+    Save_as_Transparent = transparent_;
     pic_Stack = history_;
     Current_Picture = index_;
     modColorSplash::ColorSplash_Pointer = splash_pointer_;
@@ -182,10 +189,23 @@ class KeptDocument {
     img_DRAG_DROP = drop_;
     copied_Picture = copied_;
     copied_From = copied_from_;
-    winMAIN::instance()->SetWindowModified(modified_);
+    active_TEXTMODE = text_mode_;
+    active_TEXT2 = line_text_;
+    Dragging_Text = dragging_text_;
+    Dragging_Text_Mode = text_kind_;
+    win->Tool_Back(tool_);
+    Last_DrawTool = last_tool_;
+    // A single-line text still being placed has its window again; without the memory for the window's
+    // controls the text floats on without it, and the tool change or Escape that ends it is still there.
+    if (text_window_ && active_TEXT2 && !TEXT2_Window_Open()) Had_Memory(Show_TEXT2_Window);
+    win->update_title();
+    win->SetWindowModified(modified_);
   }
 
  private:
+  const FolderItemPtr file_ = image_FolderObject;
+  const int32_t depth_ = Working_Color_Depth;
+  const bool transparent_ = Save_as_Transparent;
   const Array<PicturePtr> history_ = pic_Stack;
   const int32_t index_ = Current_Picture;
   const int32_t splash_pointer_ = modColorSplash::ColorSplash_Pointer;
@@ -200,6 +220,10 @@ class KeptDocument {
   const point_record drop_ = img_DRAG_DROP;
   const std::weak_ptr<Platform::Picture> copied_ = copied_Picture;
   const point_record copied_from_ = copied_From;
+  const bool text_mode_ = active_TEXTMODE, line_text_ = active_TEXT2, dragging_text_ = Dragging_Text;
+  const int32_t text_kind_ = Dragging_Text_Mode;
+  const int32_t tool_ = drawing_TOOL, last_tool_ = Last_DrawTool;
+  const bool text_window_ = TEXT2_Window_Open();
 };
 
 }  // namespace

@@ -224,6 +224,9 @@ class winMAIN : public QMainWindow {
   void drawing_TOOL_SET(int32_t tool);
   // Applies a change of tool: ends what the old tool left open and updates the status bar.
   void drawing_TOOL_GET(int32_t tool);
+  // Makes the tool current again after a command that could not be done: lit in the palette, with its
+  // cursor and the spray can's timer, but nothing ends, opens or closes as at a change of tool.
+  void Tool_Back(int32_t tool);
   void Set_Paint_Cursor(bool busy);
 
   // ---- Picture files (new, open, save, drops) ----
@@ -408,6 +411,8 @@ class winMAIN : public QMainWindow {
   // Draws a floating styled text of the transparent modes into the working picture at the drop point and
   // commits the result as one undo step: mode 1 the letters alone, mode 2 a box of the background colour
   // with the letters cut out of it. With any other mode it only commits.
+  // Without the memory to draw it nothing is drawn, the floating picture stays as it was, and the shortage
+  // goes on to the caller.
   void Place_Styled_Text();
 
   // ---- Timers ----

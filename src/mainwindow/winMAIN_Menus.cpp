@@ -326,8 +326,11 @@ bool winMAIN::_menu_Grid_Action() {
 // ---- Image ----
 
 bool winMAIN::_menu_Transparent_Action() {
-  Save_as_Transparent = !Save_as_Transparent;
-  set_workarea_mask();
+  // White shown as it is needs an opaque mask: without the memory for it the picture stays as it is shown.
+  Edit_Had_Memory([] {
+    Save_as_Transparent = !Save_as_Transparent;
+    set_workarea_mask();
+  });
   Update_Display();
   return true;
 }

@@ -8,10 +8,19 @@
 
 namespace modMAIN {
 
-void Initialize_TEXT2() {
+void Show_TEXT2_Window() {
   winTEXT2* window = winTEXT2::instance();
   window->show();
   window->Set_New_Focus();
+}
+
+bool TEXT2_Window_Open() {
+  const winTEXT2* window = winTEXT2::existing();
+  return window && window->isVisible();
+}
+
+void Initialize_TEXT2() {
+  Show_TEXT2_Window();
   Dragging_Text = true;
   Dragging_Text_Mode = 0;
   active_TEXTMODE = true;

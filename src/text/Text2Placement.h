@@ -7,4 +7,10 @@ namespace modMAIN {
 // pixels right of and below the view's top-left pixel, with the text tool current.
 void Initialize_TEXT2();
 
+// Shows the Text Options window (made anew when it was closed) on the text, its field focused and all of
+// it selected.
+void Show_TEXT2_Window();
+// Whether the Text Options window is open.
+bool TEXT2_Window_Open();
+
 }  // namespace modMAIN

@@ -2,9 +2,7 @@
 #include "app/modOptions.h"
 #include "app/modProgress.h"
 #include "core/EditingState.h"
-#include "core/Geometry.h"
 #include "mainwindow/winMAIN.h"
-#include "platform/RuntimeError.h"
 #include "platform/StyledText.h"
 #include "text/KnockOutText.h"
 #include "text/StyledTextDrawing.h"
@@ -24,10 +22,12 @@ void Draw_Letters() {
 }
 
 // Mode 2: the floating picture becomes a box of the background colour with the letters cut out of it
-// through its mask, and is drawn at the drop point.
+// through its mask, and is drawn at the drop point. The box is made in a copy, which becomes the floating
+// picture once it is drawn: until then the text floats as it did.
 void Draw_Knock_Out() {
   if (!work_area || !drag_Picture || !myStyledText) return;
-  const int32_t w = drag_Picture->Width(), h = drag_Picture->Height();
+  const Platform::PicturePtr knocked = drag_Picture->Clone();
+  const int32_t w = knocked->Width(), h = knocked->Height();
   const Platform::Color box = Draw_Color[2] == 0xFFFFFF ? 0xFEFEFE : Draw_Color[2];
   const Platform::PicturePtr scratch = Platform::Picture::Create(w, h, 32);
   Platform::Graphics sg = scratch->Graphics();
@@ -35,22 +35,17 @@ void Draw_Knock_Out() {
   StyledTextDrawing::DrawStyledText(sg, *myStyledText, 2, 0, kWrap);
   modProgress::Progress_Scope progress;
   modProgress::Progress_Start(w, h);
-  StyledTextDrawing::Knock_Out_Text(*scratch, *drag_Picture, box, modProgress::Per_Column(h));
+  StyledTextDrawing::Knock_Out_Text(*scratch, *knocked, box, modProgress::Per_Column(h));
   modProgress::Progress_End();
-  drag_Picture->Transparent = 1;
+  knocked->Transparent = 1;
   Platform::Graphics g = work_area->Graphics();
-  g.DrawPicture(drag_Picture, img_DRAG_DROP.x, img_DRAG_DROP.y);
+  g.DrawPicture(knocked, img_DRAG_DROP.x, img_DRAG_DROP.y);
+  drag_Picture = knocked;
 }
 }  // namespace
 
 void winMAIN::Place_Styled_Text() {
-  try {
-    if (Dragging_Text_Mode == 1) Draw_Letters();
-    else if (Dragging_Text_Mode == 2) Draw_Knock_Out();
-  } catch (const Platform::OutOfMemoryException&) {
-    // Without room for the knock-out's picture the text is not dropped, and the picture stays unchanged.
-    Out_Of_Memory_Message();
-    return;
-  }
+  if (Dragging_Text_Mode == 1) Draw_Letters();
+  else if (Dragging_Text_Mode == 2) Draw_Knock_Out();
   Draw_Complete();
 }

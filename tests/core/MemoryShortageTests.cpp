@@ -2,6 +2,7 @@
 // the history and the modified mark as they were, whichever allocation fails.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "mainwindow/winMAIN.h"
 #include "palettes/classTOOLS.h"
 #include "platform/FolderItem.h"
+#include "platform/PngExportDialog.h"
 #include "support/Fixture.h"
 #include "support/MemoryShortage.h"
 #include "support/Selections.h"
@@ -95,6 +97,10 @@ struct Document {
   QPoint drop;
   QImage lifted;
   int32_t tool = 0, lit = 0;
+  // The document's depth, "white is transparent", its file and the title that names it.
+  int32_t depth = 32;
+  bool transparent = false;
+  QString file, title;
 
   static Document Now() {
     Document d;
@@ -114,6 +120,10 @@ struct Document {
     }
     d.tool = drawing_TOOL;
     d.lit = winMAIN::instance()->classTOOLS1->Current_Tool();
+    d.depth = Working_Color_Depth;
+    d.transparent = Save_as_Transparent;
+    if (image_FolderObject) d.file = image_FolderObject->AbsolutePath();
+    d.title = winMAIN::instance()->windowTitle();
     return d;
   }
   // Empty when the two are alike; else what differs.
@@ -131,6 +141,10 @@ struct Document {
     if (lifted != o.lifted) return QStringLiteral("the floating picture");
     if (tool != o.tool || lit != o.lit)
       return QStringLiteral("the tool, %1 (lit %2) for %3 (lit %4)").arg(o.tool).arg(o.lit).arg(tool).arg(lit);
+    if (depth != o.depth) return QStringLiteral("the depth, %1 for %2").arg(o.depth).arg(depth);
+    if (transparent != o.transparent) return QStringLiteral("whether white is transparent");
+    if (file != o.file) return QStringLiteral("the file, \"%1\" for \"%2\"").arg(o.file, file);
+    if (title != o.title) return QStringLiteral("the title, \"%1\" for \"%2\"").arg(o.title, title);
     return QString();
   }
 };
@@ -266,8 +280,9 @@ class CoreMemoryShortageTests : public FixtureTest {
   // the memory, or Reverse Colors on what is selected.
   void editCommandsShortOfMemory_data() {
     QTest::addColumn<QString>("command");
-    // "none", "selected" (20, 10)-(179, 139), "all" (Select All: the whole picture floats in place) or
-    // "lifted" ((20, 10)-(119, 89) lifted and floating at (70, 50)).
+    // "none", "selected" (20, 10)-(179, 139), "all" (Select All: the whole picture floats in place),
+    // "lifted" ((20, 10)-(119, 89) lifted and floating at (70, 50)) or "modified" (changed since it was
+    // saved: the save question is answered "Don’t Save").
     QTest::addColumn<QString>("start");
     QTest::newRow("cut") << "menu_CUT" << "selected";
     QTest::newRow("cut after select all") << "menu_CUT" << "all";
@@ -290,12 +305,23 @@ class CoreMemoryShortageTests : public FixtureTest {
     QTest::newRow("flip left to right, selected") << "H" << "selected";
     QTest::newRow("flip top to bottom, selected") << "V" << "selected";
     QTest::newRow("flip top to bottom after select all") << "V" << "all";
+    QTest::newRow("change color depth") << "menu_DEPTH" << "none";
+    QTest::newRow("change color depth, selected") << "menu_DEPTH" << "selected";
+    QTest::newRow("change color depth, lifted") << "menu_DEPTH" << "lifted";
+    QTest::newRow("new from clipboard") << "menu_New_FROM_CLIPBOARD" << "none";
+    QTest::newRow("new from clipboard, modified") << "menu_New_FROM_CLIPBOARD" << "modified";
+    QTest::newRow("new from clipboard, lifted") << "menu_New_FROM_CLIPBOARD" << "lifted";
+    QTest::newRow("show as transparent, turned off") << "menu_Transparent" << "none";
   }
   void editCommandsShortOfMemory() {
     QFETCH(QString, command);
     QFETCH(QString, start);
     const bool flip = command == QLatin1String("H") || command == QLatin1String("V");
     const bool cut = command == QLatin1String("menu_CUT") || command == QLatin1String("Backspace");
+    const bool depth = command == QLatin1String("menu_DEPTH");
+    const bool transparency = command == QLatin1String("menu_Transparent");
+    const bool fromClipboard = command == QLatin1String("menu_New_FROM_CLIPBOARD");
+    const QString file = Fixture::Home() + QStringLiteral("/bands.png");
     QImage clip(command == QLatin1String("paste large") ? 260 : 120, command == QLatin1String("paste large") ? 90 : 80,
                 QImage::Format_RGB32);
     clip.fill(qRgb(200, 30, 30));
@@ -306,10 +332,24 @@ class CoreMemoryShortageTests : public FixtureTest {
       Set_Active_Lasso(false);
       // The pencil, or the selection tool that made the selection.
       winMAIN::instance()->drawing_TOOL_SET(start == QLatin1String("none") ? TOOL_PENCIL : TOOL_LASSO);
+      Save_as_Transparent = false;
+      image_FolderObject.reset();
+      winMAIN::instance()->update_title();
       Bands();
       Draw_Color[2] = 0x102030;
-      if (command.startsWith(QLatin1String("paste")) || command == QLatin1String("menu_PASTE"))
+      if (command.startsWith(QLatin1String("paste")) || command == QLatin1String("menu_PASTE") || fromClipboard)
         QGuiApplication::clipboard()->setImage(clip);
+      // The depth's change gives up "white is transparent", as does Show as Transparent turned off; New
+      // from Clipboard gives up the document's file.
+      if (depth || transparency) {
+        Save_as_Transparent = true;
+        set_workarea_mask();
+      }
+      if (fromClipboard) {
+        image_FolderObject = Platform::FolderItem::FromPath(file);
+        winMAIN::instance()->update_title();
+      }
+      if (start == QLatin1String("modified")) winMAIN::instance()->SetWindowModified(true);
       if (start == QLatin1String("selected")) Fixture::Select(20, 10, 180, 140);
       if (start == QLatin1String("all")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_SELECTALL")));
       if (start == QLatin1String("lifted")) {
@@ -334,6 +374,20 @@ class CoreMemoryShortageTests : public FixtureTest {
     // Flip / Rotate, Gradient Overlay and Resize/Scale ask first, then the command runs (and may show the
     // message).
     const auto ask = [&] {
+      if (depth) {
+        // Thousands of colours: five bits for each of red, green and blue.
+        Fixture::ExpectDialog(
+            QStringLiteral("PngExportDialog"),
+            [](QDialog* d) {
+              d->findChild<QComboBox*>(QStringLiteral("popDepth"))->setCurrentIndex(int(Platform::PngDepth::Thousands));
+            },
+            QStringLiteral("OK"));
+      }
+      if (start == QLatin1String("modified")) {
+        Fixture::ExpectAlert(QStringLiteral("Do you want to save the changes you made in\nthe picture 'bands.png'?"),
+                             QStringLiteral("Your changes will be lost if you don't save them."),
+                             QStringLiteral("Don\u2019t Save"));
+      }
       if (resize) {
         Fixture::ExpectDialog(QStringLiteral("winimage_RESIZE"), [](QDialog* d) {
           auto* sheet = qobject_cast<winimage_RESIZE*>(d);
@@ -403,6 +457,24 @@ class CoreMemoryShortageTests : public FixtureTest {
       const QRect area = before.area;
       QImage out = seen;
       if (gradient || resize) return made;
+      // A new document of the clipboard's picture.
+      if (fromClipboard) return clip;
+      if (depth) {
+        // Each channel keeps its top five bits, which are repeated below them to fill eight again; a
+        // selection floating over the picture keeps its own colours.
+        out = before.work;
+        for (int y = 0; y < out.height(); ++y)
+          for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = out.pixel(x, y);
+            const auto five = [](int v) { return (v & 0xF8) | (v >> 5); };
+            out.setPixel(x, y, qRgb(five(qRed(c)), five(qGreen(c)), five(qBlue(c))));
+          }
+        if (before.floating)
+          for (int y = 0; y < before.lifted.height(); ++y)
+            for (int x = 0; x < before.lifted.width(); ++x)
+              out.setPixel(before.drop.x() + x, before.drop.y() + y, before.lifted.pixel(x, y));
+        return out;
+      }
       if (cut || command == QLatin1String("menu_DELETE")) {
         // A selection lifted and moved goes; its hole stays. Else the area takes the background colour.
         if (start == QLatin1String("lifted")) return before.work;
@@ -426,7 +498,7 @@ class CoreMemoryShortageTests : public FixtureTest {
         for (int y = 0; y < mirrored.height(); ++y)
           for (int x = 0; x < mirrored.width(); ++x) out.setPixel(area.left() + x, area.top() + y, mirrored.pixel(x, y));
       }
-      // Copy and Select All leave what is seen as it was.
+      // Copy, Select All and Show as Transparent leave what is seen as it was.
       return out;
     };
     // The tool palette lights the tool in use: Select All leaves the selection tool, Paste the grabber.
@@ -456,6 +528,24 @@ class CoreMemoryShortageTests : public FixtureTest {
           const QImage copied = start == QLatin1String("lifted") ? before.lifted : seen.copy(before.area);
           QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == copied);
         }
+        if (depth) {
+          // One undo step at the depth read back; white is no longer transparent; a selection floats on.
+          QCOMPARE(pic_Stack.size(), before.history.size() + 1);
+          QCOMPARE(Working_Color_Depth, 24);
+          QVERIFY(!Save_as_Transparent && img_changed);
+          QCOMPARE(active_DRAG, before.floating);
+        }
+        if (transparency) {
+          // White shows as it is: the working picture's mask is opaque.
+          QVERIFY(!Save_as_Transparent);
+          QVERIFY(work_area->HasMask() && work_area->MaskOpaque());
+        }
+        if (fromClipboard) {
+          // Untitled, changed, nothing selected and no tool.
+          QVERIFY(!image_FolderObject && img_changed && !active_LASSO && !active_DRAG);
+          QCOMPARE(winMAIN::instance()->windowTitle(), QStringLiteral("Pixmura:<untitled>[*]"));
+          QCOMPARE(drawing_TOOL, -1);
+        }
         break;
       }
       ++failures;
@@ -479,6 +569,26 @@ class CoreMemoryShortageTests : public FixtureTest {
     // A floating selection flips in its own memory.
     if (flip && start == QLatin1String("all")) QCOMPARE(failures, 0);
     else QVERIFY(failures >= 1);
+
+    // Each large allocation refused alone, with memory again after it: the command either does its whole
+    // work or tells the user and leaves everything as it was.
+    for (int nth = 0; nth < 60; ++nth) {
+      const QString where = QStringLiteral("allocation %1 alone").arg(nth);
+      begin();
+      const Document before = Document::Now();
+      const QImage seen = Seen();
+      ask();
+      const MemoryShortage::OneRefusal refused = MemoryShortage::RefusedAlone(nth, 20000, run);
+      if (refused.told) {
+        const QString changed = before.Difference(Document::Now());
+        QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+        QVERIFY2(Seen() == seen, qPrintable(where));
+      } else {
+        QVERIFY2(Seen() == expected(before, seen), qPrintable(where));
+        toolAsLeft(where);
+      }
+      if (!refused.reached) break;
+    }
   }
 
   // An Edit command that changed the working picture and then ran short, while something else came to

@@ -9,25 +9,15 @@
 #include "platform/StyledText.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
+#include "text/BoldText.h"
 #include "text/KnockOutText.h"
 #include "text/StyledTextDrawing.h"
 
 using namespace modMAIN;
+using TextTests::Bold_Text;
 
 namespace {
 winMAIN* Main() { return winMAIN::instance(); }
-
-std::shared_ptr<Platform::StyledText> Text(const QString& s, int size, Platform::Color colour) {
-  auto t = std::make_shared<Platform::StyledText>();
-  Platform::StyleRun r;
-  r.Text = s;
-  r.Font = QStringLiteral("DejaVu Sans");
-  r.Size = size;
-  r.Bold = true;
-  r.TextColor = colour;
-  t->InsertStyleRun(r, 0);
-  return t;
-}
 
 // A floating text as the Add Text window's Place leaves it: the picture of the text at (2, 0) over the
 // fill colour, at the drop point.
@@ -94,7 +84,7 @@ class StyledTextDropTests : public FixtureTest {
     // Anti-aliasing off, so that every pixel of the letters has their colour.
     modOptions::option_AntiAlias = true;
     Fixture::NewDocument(200, 80, 0x00A000);
-    const auto text = Text(QStringLiteral("Hi there"), 24, 0x0000FF);
+    const auto text = Bold_Text(QStringLiteral("Hi there"), 24, 0x0000FF);
     Float(text, 1, 0xFFFFFF, QPoint(10, 7));
     Main()->Place_Styled_Text();
     QCOMPARE(int(pic_Stack.size()), 2);
@@ -112,7 +102,7 @@ class StyledTextDropTests : public FixtureTest {
   // as transparent keeps them.
   void whiteLettersStayVisible() {
     Fixture::NewDocument(120, 50, 0x000000);
-    Float(Text(QStringLiteral("HH"), 30, 0xFFFFFF), 1, 0xFFFFFF, QPoint(0, 0));
+    Float(Bold_Text(QStringLiteral("HH"), 30, 0xFFFFFF), 1, 0xFFFFFF, QPoint(0, 0));
     Main()->Place_Styled_Text();
     QCOMPARE(Count(work_area, 0xFFFFFF), 0);
     QVERIFY(Count(work_area, 0xFEFEFE) > 50);
@@ -131,7 +121,7 @@ class StyledTextDropTests : public FixtureTest {
     QFETCH(uint, box);
     Fixture::NewDocument(160, 60, 0x0000FF);
     Draw_Color[2] = background;
-    const auto text = Text(QStringLiteral("HIH"), 36, 0x000000);
+    const auto text = Bold_Text(QStringLiteral("HIH"), 36, 0x000000);
     Float(text, 2, box, QPoint(5, 4));
     const int w = drag_Picture->Width(), h = drag_Picture->Height();
     Main()->Place_Styled_Text();
@@ -158,7 +148,7 @@ class StyledTextDropTests : public FixtureTest {
   void aLargeKnockOutShowsProgress() {
     Fixture::NewDocument(1600, 300);
     Draw_Color[2] = 0xFF0000;
-    Float(Text(QStringLiteral("WWWWWWWWWW"), 144, 0), 2, 0xFF0000, QPoint(0, 0));
+    Float(Bold_Text(QStringLiteral("WWWWWWWWWW"), 144, 0), 2, 0xFF0000, QPoint(0, 0));
     QVERIFY(qint64(drag_Picture->Width()) * drag_Picture->Height() > 199999);
     Platform::Environment::ResetBeepCount();
     Main()->Place_Styled_Text();
@@ -168,7 +158,7 @@ class StyledTextDropTests : public FixtureTest {
   // Any other mode only commits.
   void theOpaqueModeOnlyCommits() {
     Fixture::NewDocument(50, 40, 0x336699);
-    Float(Text(QStringLiteral("A"), 20, 0), 0, 0xFFFFFF, QPoint(0, 0));
+    Float(Bold_Text(QStringLiteral("A"), 20, 0), 0, 0xFFFFFF, QPoint(0, 0));
     Main()->Place_Styled_Text();
     QCOMPARE(int(pic_Stack.size()), 2);
     QCOMPARE(Fixture::Difference(work_area, Fixture::Filled(50, 40, 0x336699)), QString());
