@@ -16,10 +16,17 @@ namespace MemoryShortage {
 inline const QString kOutOfMemory = QStringLiteral("Out of Memory^Insufficient memory to create a new picture");
 
 // From now on, allocations of at least minBytes fail once `allowed` of them have been made (on whichever
-// thread asks: the PNG writer's threads ask for their bands' memory together).
-inline void ShortOfMemoryAfter(int allowed, qint64 minBytes) {
+// thread asks: the PNG writer's threads ask for their bands' memory together). `refused` tells whether
+// any was refused.
+inline std::shared_ptr<std::atomic<bool>> ShortOfMemoryAfter(int allowed, qint64 minBytes) {
   auto made = std::make_shared<std::atomic<int>>(0);
-  Platform::SetAllocationRefusal([=](qint64 bytes) { return bytes >= minBytes && (*made)++ >= allowed; });
+  auto refused = std::make_shared<std::atomic<bool>>(false);
+  Platform::SetAllocationRefusal([=](qint64 bytes) {
+    if (bytes < minBytes || (*made)++ < allowed) return false;
+    *refused = true;
+    return true;
+  });
+  return refused;
 }
 
 // Runs `step` with allocations of at least minBytes refused after `allowed` of them, expecting "Out of
