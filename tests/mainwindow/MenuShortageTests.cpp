@@ -25,6 +25,8 @@
 #include "support/TestMain.h"
 
 using namespace modMAIN;
+using MemoryShortage::Document;
+using MemoryShortage::TimesTold;
 
 namespace {
 
@@ -40,61 +42,6 @@ constexpr qint64 kRefusedFrom = 40000;
 constexpr qint64 kControls = 5000;
 
 const QString kCancel = QStringLiteral("Cancel");
-
-// A state's pixels, read without taking a plane for writing.
-QImage Pixels(const Platform::Picture& pic) {
-  QImage img(pic.Width(), pic.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < pic.Height(); ++y) pic.ReadRow(y, reinterpret_cast<QRgb*>(img.scanLine(y)));
-  return img;
-}
-
-// Everything a command may change that a memory shortage must leave as it was: the working picture, the
-// history and the place in it, the modified mark, and the selection, floating or not, with its picture.
-struct Document {
-  QImage work;
-  std::vector<QImage> history;
-  int32_t index = 0;
-  bool modified = false;
-  bool lasso = false, freehand = false, floating = false;
-  QRect area;
-  QPoint drop;
-  QImage lifted;
-
-  static Document Now() {
-    Document d;
-    d.work = Pixels(*work_area);
-    for (const PicturePtr& p : pic_Stack) d.history.push_back(Pixels(*p));
-    d.index = Current_Picture;
-    d.modified = img_changed;
-    d.lasso = active_LASSO;
-    d.freehand = active_SUPERLASSO;
-    d.floating = active_DRAG;
-    if (active_LASSO && img_lasso)
-      d.area = QRect(QPoint(img_lasso->Top_Left().x, img_lasso->Top_Left().y),
-                     QPoint(img_lasso->Bot_Right().x - 1, img_lasso->Bot_Right().y - 1));
-    if (active_DRAG && drag_Picture) {
-      d.drop = QPoint(img_DRAG_DROP.x, img_DRAG_DROP.y);
-      d.lifted = Pixels(*drag_Picture);
-    }
-    return d;
-  }
-  // Empty when the two are alike; else what differs.
-  QString Difference(const Document& o) const {
-    if (work != o.work) return QStringLiteral("the working picture");
-    if (history.size() != o.history.size())
-      return QStringLiteral("the number of states, %1 for %2").arg(o.history.size()).arg(history.size());
-    for (size_t i = 0; i < history.size(); ++i)
-      if (history[i] != o.history[i]) return QStringLiteral("state %1").arg(i);
-    if (index != o.index) return QStringLiteral("the index, %1 for %2").arg(o.index).arg(index);
-    if (modified != o.modified) return QStringLiteral("the modified mark");
-    if (lasso != o.lasso || freehand != o.freehand) return QStringLiteral("whether there is a selection");
-    if (floating != o.floating) return QStringLiteral("whether the selection floats");
-    if (area != o.area) return QStringLiteral("the selected area");
-    if (drop != o.drop) return QStringLiteral("where the selection floats");
-    if (lifted != o.lifted) return QStringLiteral("the floating picture");
-    return QString();
-  }
-};
 
 // The file the document was opened from, which Open, the recent item and Revert read.
 QString FilePath() { return Fixture::Home() + QStringLiteral("/photo.png"); }
@@ -186,14 +133,6 @@ Platform::ModalHandler Answering(const QString& save, const QString& dialog) {
       default: return QVariant();
     }
   };
-}
-
-// How often the user was told "Out of Memory" since the script was last cleared.
-int TimesTold() {
-  int told = 0;
-  for (const Platform::ModalRequest& r : Platform::ModalHost::History())
-    told += r.kind == Platform::ModalKind::MessageBox && r.message == MemoryShortage::kOutOfMemory;
-  return told;
 }
 
 // A command of the menus (the nth of its name, or the only one), the zoom it is chosen at, the states it is
