@@ -47,8 +47,8 @@ const QString kCancel = QStringLiteral("Cancel");
 QString FilePath() { return Fixture::Home() + QStringLiteral("/photo.png"); }
 
 // The document each run starts from: the second of three states (so that Undo and Redo both step), its
-// pixels all told apart, with unsaved changes, opened from FilePath; at the zoom given, the colour palette
-// shown, and the state's selection:
+// pixels all told apart, with unsaved changes, opened from FilePath, white not transparent; at the zoom
+// given, the colour palette shown, and the state's selection:
 //   "none"      nothing selected, the pencil the tool;
 //   "rectangle" (40, 30)-(159, 119) selected by the selection tool;
 //   "floating"  that area lifted (the background left behind) and floating at (70, 50), the grabber the tool;
@@ -69,12 +69,14 @@ void Start(const QString& state, float zoom) {
   }
   win->drawing_TOOL_SET(TOOL_PENCIL);
   static const PicturePtr marked = Fixture::Marked(kWidth, kHeight);
+  Save_as_Transparent = false;
   Fixture::NewDocument(kWidth, kHeight);
   pic_Stack.Append(marked->CopyAtDepth(32));
   pic_Stack.Append(Fixture::Filled(kWidth, kHeight, 0x336699));
   Current_Picture = 1;
   Move_to_WorkArea();
   image_FolderObject = Platform::FolderItem::FromPath(FilePath());
+  win->update_title();
   MRU_Files = QStringList{FilePath()};
   win->SetWindowModified(true);
   win->Set_Zoom(zoom);
@@ -153,6 +155,7 @@ const Command kCommands[] = {
     {"menu_ABOUT", -1, 0.25f, "nf", "", "", kControls},
     {"menu_Pref", -1, 0.25f, "nf", "", "", kControls},
     {"menu_New", -1, 0.25f, "nrfh", "", "Don\u2019t Save"},
+    {"menu_New_FROM_CLIPBOARD", -1, 0.25f, "nrfh", "", "Don\u2019t Save"},
     {"menu_Open", -1, 0.25f, "nrfh", "", "Don\u2019t Save"},
     {"menu_Recent", 0, 0.25f, "nrfh", "", "Don\u2019t Save"},
     {"menu_ClearRecent", -1, 0.25f, "nrfh", "", ""},
@@ -190,6 +193,7 @@ const Command kCommands[] = {
     // Image
     {"menu_ROTATE", -1, 0.25f, "nrf", "OK", ""},
     {"menu_RESIZE", -1, 0.25f, "nrfh", "OK", ""},
+    {"menu_Transparent", -1, 0.25f, "nrfh", "", ""},
     {"menu_CANVAS_SIZE", -1, 0.25f, "nrfh", "OK", ""},
     {"menu_ClearImage", -1, 0.25f, "nrfh", "", ""},
     {"menu_CS256", -1, 0.25f, "nrfh", "", ""},
