@@ -4,6 +4,7 @@
 
 #include <QTemporaryFile>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "app/ProgramIdentity.h"
@@ -195,42 +196,53 @@ void Document_Replaced(int w, int h) {
 
 namespace {
 
-// Opens the file as the document; askToSave false when the caller has already dealt with unsaved changes.
-bool OpenDocument(FolderItemPtr file, bool askToSave) {
+// A file read to become the document: the picture and its working picture.
+struct ReadDocument {
+  FolderItemPtr file;
+  PicturePtr picture, working;
+};
+
+// Ends the tool states (a floating selection dropped into the old document), asks about unsaved changes
+// (askToSave false when the caller has dealt with them), asks for the file when none is given, and reads
+// it with its working picture; nothing when any of it ends the opening (the user told why).
+std::optional<ReadDocument> Read_Document(FolderItemPtr file, bool askToSave) {
   winMAIN* w = winMAIN::instance();
   // A floating selection is dropped into the old document first; without the memory for it nothing is
   // opened and it floats on.
-  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return false;
-  if (file && !Valid_image_Type(file, true)) return false;
-  if (askToSave && msgNeedtoSave(false) == -1) return false;
+  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return std::nullopt;
+  if (file && !Valid_image_Type(file, true)) return std::nullopt;
+  if (askToSave && msgNeedtoSave(false) == -1) return std::nullopt;
   if (!file) {
     ModalRequest r;
     r.kind = ModalKind::OpenFile;
     r.title = QStringLiteral("Open Image File");
     r.parent = w;
     const QString path = ModalHost::Run(r).toString();
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return std::nullopt;
     file = FolderItem::FromPath(path);
-    if (!Valid_image_Type(file, true)) return false;
+    if (!Valid_image_Type(file, true)) return std::nullopt;
   }
   PicturePtr picture = Load_32Bit_Picture(file);
   if (!picture) {
     Not_a_Valid_image_File(file);
-    return false;
+    return std::nullopt;
   }
   // The working picture is made before the document changes: when the memory for it cannot be had,
   // title, history and picture stay those of the old document.
-  PicturePtr working;
-  try {
-    working = Working_Picture_Of(*picture, false);
-  } catch (const Platform::OutOfMemoryException&) {
-    Out_Of_Memory_Message();
-    return false;
-  } catch (const std::bad_alloc&) {
-    Out_Of_Memory_Message();
-    return false;
-  }
+  const PicturePtr working = Working_Picture_Of(*picture, false);
+  return ReadDocument{file, picture, working};
+}
 
+// Opens the file as the document. Reading it is one command: without the memory for any of it (the
+// drop, the picture, its working picture) the user is told once and the old document is as it was, its
+// selection with it.
+bool OpenDocument(const FolderItemPtr& given, bool askToSave) {
+  std::optional<ReadDocument> read;
+  Edit_Had_Memory([&] { read = Read_Document(given, askToSave); });
+  if (!read) return false;
+  winMAIN* w = winMAIN::instance();
+  const FolderItemPtr& file = read->file;
+  const PicturePtr& picture = read->picture;
   MRUF_Manage(file->ShellPath(), false);
   image_FolderObject = file;
   w->update_title();
@@ -239,7 +251,7 @@ bool OpenDocument(FolderItemPtr file, bool askToSave) {
   Current_Picture = 0;
   Working_Color_Depth = picture->Depth();
   Save_as_Transparent = false;
-  Use_Working_Picture(working);
+  Use_Working_Picture(read->working);
   Document_Replaced(picture->Width(), picture->Height());
   w->Scroll_To_Top_Left();
   w->Arrange_Controls();
@@ -277,29 +289,23 @@ void image_New() {
 
 bool New_Document() {
   winMAIN* w = winMAIN::instance();
-  // Tool states end before the history is replaced: a floating selection is dropped into the old
-  // document, not committed into the new one. Without the memory for the drop the old document stays,
-  // the selection floating on.
-  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return false;
   int32_t width = modOptions::option_Width, height = modOptions::option_Height;
   if (!Platform::Picture::SizeAllowed(width, height)) {
     // A canvas size that cannot be made (a damaged settings file) gives the default size.
     width = 640;
     height = 480;
   }
-  // The blank picture and its working picture are made before the document changes: when the memory
-  // for them cannot be had, the old document stays whole.
+  // Tool states end before the history is replaced: a floating selection is dropped into the old
+  // document, not committed into the new one. That and the blank picture with its working picture are
+  // made before the document changes, as one: without the memory for any of it the old document stays
+  // as it was, its selection with it.
   PicturePtr blank, working;
-  try {
-    blank = Platform::Picture::Create(width, height, 32);
-    working = Working_Picture_Of(*blank, false);
-  } catch (const Platform::OutOfMemoryException&) {
-    Out_Of_Memory_Message();
+  if (!Edit_Had_Memory([&] {
+        w->Reset_Everything();
+        blank = Platform::Picture::Create(width, height, 32);
+        working = Working_Picture_Of(*blank, false);
+      }))
     return false;
-  } catch (const std::bad_alloc&) {
-    Out_Of_Memory_Message();
-    return false;
-  }
   pic_Stack.clear();
   Working_Color_Depth = 32;
   pic_Stack.Append(blank);
@@ -435,7 +441,9 @@ bool Save_image_File(const FolderItemPtr& file) {
       return;
     }
     keepsTransparency = kind == WriteKind::Png || kind == WriteKind::Converted;
-    state = Platform::Checked(pic_Stack[Current_Picture], "history state");
+    // Held outside only once the file is written: a reference to the state the drop committed would
+    // keep the working picture's pixels from going back in place, in its own memory, if the save fails.
+    const PicturePtr shown = Platform::Checked(pic_Stack[Current_Picture], "history state");
 
     if (Save_as_Transparent && !keepsTransparency) {
       const QString answer = Alert(QStringLiteral("The selected file format '") + type + QLatin1Char('\'') + kBreak +
@@ -463,7 +471,7 @@ bool Save_image_File(const FolderItemPtr& file) {
       bool was;
       ~Busy() { Platform::Environment::SetBusyCursor(was); }
     } busy{wasBusy};
-    if (keepsTransparency && Save_as_Transparent) mask = White_Mask_Of(*state);
+    if (keepsTransparency && Save_as_Transparent) mask = White_Mask_Of(*shown);
     Move_to_WorkArea();
     const QImage image = Platform::PictureIO::ImageToWrite(*Platform::Checked(work_area, "work_area"), mask.get());
     const QString path = target.AbsolutePath();
@@ -474,6 +482,7 @@ bool Save_image_File(const FolderItemPtr& file) {
       case WriteKind::Converted: result = Platform::PictureIO::WriteConverted(image, path, type.toLower()); break;
     }
     written = true;
+    state = shown;
   });
   if (!had || !written) return false;
   if (keepsTransparency) state->SetMask(mask);

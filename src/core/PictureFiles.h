@@ -40,7 +40,7 @@ int32_t msgNeedtoSave(bool revert);
 void image_New();
 // The same without the question: every tool state of the document ends, then the blank picture replaces
 // it. False, the user told, when the memory for the drop of a floating selection or for the blank
-// picture cannot be had: the document stays, the selection floating on when its drop was refused.
+// picture cannot be had: the document stays as it was, its selection, floating or not, with it.
 bool New_Document();
 // After a document of w x h took the place of the one before (0 x 0: the document was closed): nothing
 // keeps the old one's pictures, and the memory kept for pictures to come follows the new one.

@@ -41,6 +41,9 @@ void EFFECTS_START();
 // Takes every change back: the floating selection to its copy, otherwise the working picture to the
 // undo history's current state.
 void EFFECTS_RESTORE();
+// The same, then the target taken again, each as far as the memory for it goes: the next preview takes
+// the target itself when there is not the memory for it now. Redisplays the picture.
+void EFFECTS_Back_To_Original();
 
 // True, with a beep, while an effect cannot be given a target: a free-hand outline is still being drawn,
 // or the floating picture is a text that is drawn afresh when it is dropped (the single-line text box,

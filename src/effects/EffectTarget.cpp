@@ -96,6 +96,12 @@ void EFFECTS_RESTORE() {
   Restore_Work_Area();
 }
 
+void EFFECTS_Back_To_Original() {
+  Had_Memory(EFFECTS_RESTORE);
+  if (!Had_Memory(EFFECTS_Picture_GET)) EFFECTS_Picture.reset();
+  winMAIN::instance()->Update_Display();
+}
+
 bool Refuse_Effect() {
   const bool outlineOpen = active_SUPERLASSO && !active_LASSO;
   const bool textFloats = active_DRAG && (drawing_TOOL == TOOL_TEXT2 || (Dragging_Text && Dragging_Text_Mode != 0));

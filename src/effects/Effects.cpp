@@ -125,9 +125,7 @@ void Apply_Effects(const EffectFilters::EffectValues& values) {
   });
   if (!made) {
     // A picture the chain needed could not be made: the picture goes back to how it was.
-    Had_Memory(EFFECTS_RESTORE);
-    if (!Had_Memory(EFFECTS_Picture_GET)) EFFECTS_Picture.reset();
-    winMAIN::instance()->Update_Display();
+    EFFECTS_Back_To_Original();
     modMAIN::Out_Of_Memory_Message();
     return;
   }

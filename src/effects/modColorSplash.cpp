@@ -74,11 +74,32 @@ void Switch_On(winMAIN* win, int32_t levels) {
     modMAIN::Out_Of_Memory_Message();
     return;
   }
-  // The pencil the mode works with ends the selection: a floating one is dropped first, and without the
-  // memory for the drop the mode stays off and the selection floats on.
-  if (!win->Drop_Had_Memory([win] { win->Turn_Lasso_OFF(); })) return;
+  // The pencil the mode works with ends the selection (a floating one is dropped), and the grey picture
+  // becomes an undo step: one command, so that without the memory for any of it the mode stays off and
+  // the selection, the picture and the history stay as they were.
+  int32_t W = 0, H = 0;
+  const bool made = modMAIN::Edit_Had_Memory([&] {
+    win->Turn_Lasso_OFF();
+    ColorSplash_Mode = levels;
+    Release_Copies();
+    ColorSplash_Pointer = modMAIN::Current_Picture;
+    // Drops what was not committed; with the mode set, the rebuild also renews the working surface.
+    modMAIN::Move_to_WorkArea();
+    const PicturePtr work = Platform::Checked(modMAIN::work_area, "work_area");
+    W = work->Width();
+    H = work->Height();
+    modProgress::Progress_Start(W, H);
+    Copy_Area(std::as_const(*work).Image(), colour->Image(), 0, 0, W, H);
+    ColorOps::Gray(*work, Platform::Deref(modMAIN::Map_Gray, "Map_Gray"), levels,
+                   [](int32_t done) { modProgress::Progress_Check(done); });
+    win->Draw_Complete();
+  });
+  if (!made) {
+    ColorSplash_Mode = 0;
+    modProgress::Progress_End();
+    return;
+  }
 
-  ColorSplash_Mode = levels;
   win->drawing_TOOL_SET(2);
   win->Set_Paint_Cursor(false);
   if (win->classTOOLS1) win->classTOOLS1->update();
@@ -86,8 +107,6 @@ void Switch_On(winMAIN* win, int32_t levels) {
   for (int i = 0; i < 2; ++i) {
     if (win->btnPAT(i)) win->btnPAT(i)->hide();
   }
-  Release_Copies();
-  ColorSplash_Pointer = modMAIN::Current_Picture;
   modMAIN::Brush_Pattern = 0;
   modMAIN::size_PENCIL = 10;
   if (win->classCOLORS1) {
@@ -95,15 +114,6 @@ void Switch_On(winMAIN* win, int32_t levels) {
     win->classCOLORS1->Set_Color(2, 0xFFFFFF);
     win->classCOLORS1->update();
   }
-  // Drops what was not committed; with the mode set, the rebuild also renews the working surface.
-  modMAIN::Move_to_WorkArea();
-  const PicturePtr work = Platform::Checked(modMAIN::work_area, "work_area");
-  const int32_t W = work->Width(), H = work->Height();
-  modProgress::Progress_Start(W, H);
-  Copy_Area(std::as_const(*work).Image(), colour->Image(), 0, 0, W, H);
-  ColorOps::Gray(*work, Platform::Deref(modMAIN::Map_Gray, "Map_Gray"), levels,
-                 [](int32_t done) { modProgress::Progress_Check(done); });
-  win->Draw_Complete();
   win->Update_Display();
   // Lets the window repaint; no user input runs here, so no Escape or Undo can come between the grey
   // step and the copies.

@@ -7,6 +7,7 @@
 
 #include "app/BundleResources.h"
 #include "canvas/BusyHold.h"
+#include "core/Geometry.h"
 #include "effects/DozerIvidEffectsLibrary.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/RoundSlider.h"
@@ -86,7 +87,12 @@ winEffects* winEffects::instance() { return Platform::WindowInstance<winEffects>
 winEffects* winEffects::existing() { return Platform::WindowInstance<winEffects>::existing(); }
 
 void winEffects::Show_Modal(QWidget* parent) {
-  winEffects* window = instance();
+  // Opening takes a copy of a floating selection: without the memory for it the window does not open.
+  winEffects* window = nullptr;
+  if (!modMAIN::Had_Memory([&window] { window = instance(); })) {
+    modMAIN::Out_Of_Memory_Message();
+    return;
+  }
   Platform::ModalHost::RunDialog(window, parent);
   // A window left without Apply or Cancel was cancelled.
   if (!window->Closed()) window->pbCANCEL_Action();
@@ -177,9 +183,7 @@ EffectFilters::EffectValues winEffects::Values() const {
 
 void winEffects::Restore_Original() {
   for (RoundSlider* slider : slideEFFECT) slider->Set_Value(0);
-  DozerIvidEffectsLibrary::EFFECTS_RESTORE();
-  DozerIvidEffectsLibrary::EFFECTS_Picture_GET();
-  winMAIN::instance()->Update_Display();
+  DozerIvidEffectsLibrary::EFFECTS_Back_To_Original();
 }
 
 void winEffects::pbRESET_Action() {
@@ -202,9 +206,9 @@ void winEffects::pbCANCEL_Action() {
 void winEffects::pbAPPLY_Action() {
   if (busy_ || closed_) return;
   winMAIN* main = winMAIN::instance();
-  // Without the memory to drop a floating selection, what the effect made of it floats on and this
-  // window stays open.
-  if (!main->Drop_Had_Memory([main] {
+  // Without the memory to commit what the effect made, or to drop a floating selection, the selection
+  // stays as it is, what the effect made of it on show, and this window stays open.
+  if (!modMAIN::Edit_Had_Memory([main] {
         main->Draw_Complete();
         main->Turn_Lasso_OFF();
       }))

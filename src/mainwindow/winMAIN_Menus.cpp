@@ -336,22 +336,20 @@ bool winMAIN::_menu_Transparent_Action() {
 }
 
 bool winMAIN::_menu_ClearImage_Action() {
-  // Without the memory to drop a floating selection nothing is cleared and it floats on.
-  if (!Drop_Had_Memory([this] { Reset_Everything(); })) return true;
-  active_DRAG = false;
-  active_SHAPE = false;
-  drawing_TOOL_SET(TOOL_PENCIL);
-  const PicturePtr& work = Platform::Checked(work_area, "work_area");
-  Platform::Graphics g = work->Graphics();
-  g.SetForeColor(Draw_Color[2]);
-  // The fill writes a new plane while the history holds the old one: without the memory for it the
-  // picture stays as it was.
-  if (!Had_Memory([&] { g.FillRect(0, 0, work->Width(), work->Height()); })) {
-    Out_Of_Memory_Message();
-    Update_Display();
-    return true;
-  }
-  Draw_Complete();
+  // Ending the selection (a floating one dropped), the fill and its undo step are one command: without
+  // the memory for any of it the picture, the history and the selection, floating or not, stay as they
+  // were.
+  const bool cleared = Edit_Had_Memory([this] {
+    Reset_Everything();
+    active_DRAG = false;
+    active_SHAPE = false;
+    const PicturePtr& work = Platform::Checked(work_area, "work_area");
+    Platform::Graphics g = work->Graphics();
+    g.SetForeColor(Draw_Color[2]);
+    g.FillRect(0, 0, work->Width(), work->Height());
+    Draw_Complete();
+  });
+  if (cleared) drawing_TOOL_SET(TOOL_PENCIL);
   Update_Display();
   return true;
 }

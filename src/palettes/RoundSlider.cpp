@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/BundleResources.h"
+#include "core/Geometry.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -79,16 +80,19 @@ void RoundSlider::initialize() {
 
 void RoundSlider::repaint() {
   if (!sliderBody) return;
-  PicturePtr p = Picture::Create(width(), height());
-  Picture& mask = *p->Mask();
-  mask.Image().fill(255);
-  const int kx = Platform::ToInt(knobX);
-  Copy_Pixels(*knob->Mask(), 0, 0, A, A, mask, kx, 0);
-  Overlay_Mask(*sliderBody->Mask(), mask, 0, 0);
-  Platform::Graphics g = p->Graphics();
-  g.DrawPicture(sliderBody, 0, 0);
-  g.DrawPicture(knob, kx, 0);
-  Backdrop = p;
+  // Without the memory for the new picture the slider shows the one it has until its next change.
+  modMAIN::Had_Memory([this] {
+    PicturePtr p = Picture::Create(width(), height());
+    Picture& mask = *p->Mask();
+    mask.Image().fill(255);
+    const int kx = Platform::ToInt(knobX);
+    Copy_Pixels(*knob->Mask(), 0, 0, A, A, mask, kx, 0);
+    Overlay_Mask(*sliderBody->Mask(), mask, 0, 0);
+    Platform::Graphics g = p->Graphics();
+    g.DrawPicture(sliderBody, 0, 0);
+    g.DrawPicture(knob, kx, 0);
+    Backdrop = p;
+  });
   update();
 }
 

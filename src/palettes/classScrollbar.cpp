@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/BundleResources.h"
+#include "core/Geometry.h"
 #include "platform/Numbers.h"
 #include "platform/RuntimeError.h"
 
@@ -71,20 +72,23 @@ void classScrollbar::Create_p_image(bool vertical) {
   p_image.reset();
   // A bar that has no length yet gets its track when it is given one.
   if (p_size <= 0) return;
-  const Platform::PicturePtr source = Skin(vertical);
-  const Platform::PicturePtr pic = vertical ? Platform::Picture::Create(kThick, p_size)
-                                            : Platform::Picture::Create(p_size, kThick);
-  Platform::Graphics g = pic->Graphics();
-  // Draws the part of the skin from `from` (along the bar), `length` long, at `at` along the bar.
-  auto part = [&](int at, int from, int length) {
-    if (vertical) g.DrawPicture(source, 0, at, kThick, length, 0, from, kThick, length);
-    else g.DrawPicture(source, at, 0, length, kThick, from, 0, length, kThick);
-  };
-  for (int at = 0; at <= p_size; at += kTile) part(at, kTileAt, kTile);
-  part(0, 0, kCap);
-  const int skinLength = vertical ? source->Height() : source->Width();
-  part(p_size - kCap, skinLength - kCap, kCap);
-  p_image = pic;
+  // Without the memory for the track the bar shows none until it is given a length again.
+  modMAIN::Had_Memory([this, vertical] {
+    const Platform::PicturePtr source = Skin(vertical);
+    const Platform::PicturePtr pic = vertical ? Platform::Picture::Create(kThick, p_size)
+                                              : Platform::Picture::Create(p_size, kThick);
+    Platform::Graphics g = pic->Graphics();
+    // Draws the part of the skin from `from` (along the bar), `length` long, at `at` along the bar.
+    auto part = [&](int at, int from, int length) {
+      if (vertical) g.DrawPicture(source, 0, at, kThick, length, 0, from, kThick, length);
+      else g.DrawPicture(source, at, 0, length, kThick, from, 0, length, kThick);
+    };
+    for (int at = 0; at <= p_size; at += kTile) part(at, kTileAt, kTile);
+    part(0, 0, kCap);
+    const int skinLength = vertical ? source->Height() : source->Width();
+    part(p_size - kCap, skinLength - kCap, kCap);
+    p_image = pic;
+  });
 }
 
 void classScrollbar::Bar_Paint(Platform::Graphics& g) {

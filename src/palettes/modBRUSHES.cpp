@@ -4,6 +4,7 @@
 #include "app/ProgramIdentity.h"
 #include "app/modOptions.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/PictureFiles.h"
 #include "mainwindow/winMAIN.h"
@@ -48,11 +49,15 @@ void Edit_User_Brushes() {
       PGM_Name + QStringLiteral(" for any changes to take effect.^^Do you wish to continue?");
   if (modMAIN::myMsgBox(question, 52, QStringLiteral("Edit Fill Patterns")) != modMAIN::MSG_YES) return;
   winMAIN* w = winMAIN::instance();
-  // A floating selection is dropped into the old document first; without the memory for the drop it
-  // floats on and nothing is opened.
-  if (!w->Drop_Had_Memory([w] { w->Reset_Everything(); })) return;
-  // Opened as the document, the sheet is saved back in place; a cancelled opening goes on all the same.
-  modMAIN::Open_File(modOptions::Get_Folder_Brushes());
+  // A floating selection is dropped into the old document first, then the sheet is opened as the
+  // document (saved back in place); a cancelled opening goes on all the same. Without the memory for the
+  // drop or the opening the old document stays as it was, its selection with it, and nothing else
+  // changes.
+  if (!modMAIN::Edit_Had_Memory([w] {
+        w->Reset_Everything();
+        modMAIN::Open_File(modOptions::Get_Folder_Brushes());
+      }))
+    return;
   w->C_INVALIDATE();
   w->Reset_Everything();
   w->Set_Zoom(4);
@@ -68,14 +73,20 @@ void revert_to_installed_brushes() {
                                "originally installed with ") +
                            PGM_Name + QStringLiteral("^^Are you sure this is what you want to do?");
   if (modMAIN::myMsgBox(question, 36, QStringLiteral("Reset Fill Patterns")) != modMAIN::MSG_YES) return;
-  // The new sheet replaces the old file in one step, so a failed write leaves the old sheet whole.
-  const QString error = Write_Installed_Sheet(modOptions::Get_Folder_Brushes());
+  // The new sheet replaces the old file in one step, so a failed write leaves the old sheet whole. Without
+  // the memory to write it the user is told so and the old sheet stays.
+  QString error;
+  if (!modMAIN::Had_Memory([&error] { error = Write_Installed_Sheet(modOptions::Get_Folder_Brushes()); })) {
+    modMAIN::Out_Of_Memory_Message();
+    return;
+  }
   if (!error.isEmpty()) {
     modMAIN::myMsgBox(QStringLiteral("!The fill patterns could not be reset.^") + error);
     return;
   }
   Manage_User_Brushes();
-  if (classPATTERNS* palette = winMAIN::instance()->classPATTERNS1) palette->Reset();
+  // The palette shows the sheet's patterns once it has the memory to draw them.
+  if (classPATTERNS* palette = winMAIN::instance()->classPATTERNS1) modMAIN::Had_Memory([palette] { palette->Reset(); });
 }
 
 }  // namespace modBRUSHES

@@ -37,17 +37,13 @@ using namespace modMAIN;
 
 namespace {
 
+using MemoryShortage::Document;
 using MemoryShortage::kOutOfMemory;
+using MemoryShortage::Pixels;
+using MemoryShortage::TimesTold;
 
 // Every pixel of the bands that Bands paints.
 QRgb Band(int x, int y) { return 0xFF000000u | Platform::ToQRgb(Platform::RGB(x, y, (x * y) % 256)); }
-
-// A history state's pixels, read without making a state kept as tiles into a plain picture.
-QImage Pixels(const Platform::Picture& pic) {
-  QImage img(pic.Width(), pic.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < pic.Height(); ++y) pic.ReadRow(y, reinterpret_cast<QRgb*>(img.scanLine(y)));
-  return img.convertToFormat(QImage::Format_RGB32);
-}
 
 // Runs `step` with allocations of 20,000 bytes or more refused after `allowed` of them, expecting "Out
 // of Memory". False when the step needed no refused allocation and so showed no message.
@@ -85,70 +81,6 @@ QImage Seen() {
   return seen;
 }
 
-// Everything a selection command may change: the picture, the history, the modified mark, the
-// selection, floating or not, and the tool in use and the one the tool palette lights.
-struct Document {
-  QImage work;
-  std::vector<QImage> history;
-  int32_t index = 0;
-  bool modified = false;
-  bool lasso = false, freehand = false, floating = false;
-  QRect area;
-  QPoint drop;
-  QImage lifted;
-  int32_t tool = 0, lit = 0;
-  // The document's depth, "white is transparent", its file and the title that names it.
-  int32_t depth = 32;
-  bool transparent = false;
-  QString file, title;
-
-  static Document Now() {
-    Document d;
-    d.work = Shown();
-    for (const PicturePtr& p : pic_Stack) d.history.push_back(Pixels(*p));
-    d.index = Current_Picture;
-    d.modified = img_changed;
-    d.lasso = active_LASSO;
-    d.freehand = active_SUPERLASSO;
-    d.floating = active_DRAG;
-    if (active_LASSO && img_lasso)
-      d.area = QRect(QPoint(img_lasso->Top_Left().x, img_lasso->Top_Left().y),
-                     QPoint(img_lasso->Bot_Right().x - 1, img_lasso->Bot_Right().y - 1));
-    if (active_DRAG) {
-      d.drop = QPoint(img_DRAG_DROP.x, img_DRAG_DROP.y);
-      if (drag_Picture) d.lifted = std::as_const(*drag_Picture).Image().convertToFormat(QImage::Format_RGB32);
-    }
-    d.tool = drawing_TOOL;
-    d.lit = winMAIN::instance()->classTOOLS1->Current_Tool();
-    d.depth = Working_Color_Depth;
-    d.transparent = Save_as_Transparent;
-    if (image_FolderObject) d.file = image_FolderObject->AbsolutePath();
-    d.title = winMAIN::instance()->windowTitle();
-    return d;
-  }
-  // Empty when the two are alike; else what differs.
-  QString Difference(const Document& o) const {
-    if (work != o.work) return QStringLiteral("the working picture");
-    if (history.size() != o.history.size()) return QStringLiteral("the number of states");
-    for (size_t i = 0; i < history.size(); ++i)
-      if (history[i] != o.history[i]) return QStringLiteral("state %1").arg(i);
-    if (index != o.index) return QStringLiteral("the index, %1 for %2").arg(o.index).arg(index);
-    if (modified != o.modified) return QStringLiteral("the modified mark");
-    if (lasso != o.lasso || freehand != o.freehand) return QStringLiteral("whether there is a selection");
-    if (floating != o.floating) return QStringLiteral("whether the selection floats");
-    if (area != o.area) return QStringLiteral("the selected area");
-    if (drop != o.drop) return QStringLiteral("where the selection floats");
-    if (lifted != o.lifted) return QStringLiteral("the floating picture");
-    if (tool != o.tool || lit != o.lit)
-      return QStringLiteral("the tool, %1 (lit %2) for %3 (lit %4)").arg(o.tool).arg(o.lit).arg(tool).arg(lit);
-    if (depth != o.depth) return QStringLiteral("the depth, %1 for %2").arg(o.depth).arg(depth);
-    if (transparent != o.transparent) return QStringLiteral("whether white is transparent");
-    if (file != o.file) return QStringLiteral("the file, \"%1\" for \"%2\"").arg(o.file, file);
-    if (title != o.title) return QStringLiteral("the title, \"%1\" for \"%2\"").arg(o.title, title);
-    return QString();
-  }
-};
-
 // The picture with the area's colours reversed.
 QImage Reversed(QImage picture, const QRect& area) {
   const QRect inside = area.intersected(picture.rect());
@@ -177,14 +109,6 @@ Platform::ModalHandler Answering(const QString& save, const std::function<void(Q
     Platform::ModalHost::RecordFailure(QStringLiteral("unexpected ") + Platform::ModalHost::Describe(r));
     return QVariant();
   };
-}
-
-// How often the user was told "Out of Memory" among the windows shown since the script was last cleared.
-int TimesTold() {
-  int told = 0;
-  for (const Platform::ModalRequest& r : Platform::ModalHost::History())
-    told += r.kind == Platform::ModalKind::MessageBox && r.message == kOutOfMemory;
-  return told;
 }
 
 }  // namespace
