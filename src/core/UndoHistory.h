@@ -33,6 +33,11 @@ class KeptWorkArea {
  public:
   // Throws OutOfMemoryException when the changed pixels cannot be copied.
   KeptWorkArea();
+  ~KeptWorkArea();
+  KeptWorkArea(const KeptWorkArea&) = delete;
+  KeptWorkArea& operator=(const KeptWorkArea&) = delete;
+  // How many records hold the picture.
+  static long Holding(const PicturePtr& picture);
   // The kept picture is the working picture again, with the kept pixels: refilled in its own memory,
   // which needs none when nothing else holds its pixels. False when it could not be refilled.
   bool Restore() const;
