@@ -154,7 +154,7 @@ bool Refill_Work_Area(const PicturePtr& state) {
 namespace {
 
 // The records that hold a working picture now, to put it back if their command fails.
-std::vector<const KeptWorkArea*> g_kept;
+std::vector<KeptWorkArea*> g_kept;
 
 // The working picture's pixels as a commit would keep them, but without touching the history: the state on
 // show itself when the working picture is that state.
@@ -174,6 +174,13 @@ PicturePtr Kept_Pixels(const PicturePtr& work) {
 
 KeptWorkArea::KeptWorkArea()
     : work_(work_area), pixels_(Kept_Pixels(work_area)), generation_(work_ ? work_->Generation() : 0) {
+  if (work_) {
+    // From here on the picture's changes are followed for this record; those made since an earlier
+    // record of it began stay with that one.
+    const QRect taken = work_->TakeChanged(ChangeReader::Kept);
+    for (KeptWorkArea* k : g_kept)
+      if (k->work_ == work_) k->since_.push_back(taken);
+  }
   g_kept.push_back(this);
 }
 
@@ -189,8 +196,12 @@ bool KeptWorkArea::Restore() const {
   // What the working picture recorded against a state no longer tells where it differs from one.
   g_like = Likeness{};
   if (work_->Generation() != generation_) {
+    // Only where it changed since: there the command that changed it had whatever memory it needed
+    // (the history's tiles moved out of its way), so the pixels go back without any.
+    std::vector<QRect> areas = since_;
+    areas.push_back(work_->Changed(ChangeReader::Kept));
     bool refilled = false;
-    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true); });
+    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true, &areas); });
     if (!refilled) {
       // Its pixels are held elsewhere too: a new working picture is made of the kept ones.
       PicturePtr fresh;
