@@ -5,6 +5,7 @@
 // at a cost of its own); "twelve in a row after opening" times each of the first twelve commands after the
 // photo is opened from its JPEG file, while the history fills and after: with the pause a user takes
 // before choosing each command, and back to back.
+// Undo and Redo by turns after a brush stroke and after a whole-picture command, each step from the first.
 #include <unistd.h>
 
 #include <QDateTime>
@@ -139,6 +140,75 @@ void BM_TwelveAfterOpening(benchmark::State& state) {
   state.counters["memcpy ms"] = memcpyMs;
 }
 
+// Undo and Redo chosen from the Edit menu by turns after one edit of the photo opened from its JPEG file at
+// 25 %: a brush stroke across the canvas (argument "whole picture" 0) or Reverse Colors (1). Counters 1 to
+// 12 are the steps from the first after the edit (odd: Undo, even: Redo), each the command alone as a
+// multiple of a memcpy of the photo; "worst" the largest of them; "repaint" the canvas's repaint after a
+// step, untimed in the counters, as the same multiple. With a pause (argument "pause ms"), the events run
+// and that long passes, untimed, before each step, as a user takes at least that long to choose the next
+// one; without it the steps come back to back.
+void BM_UndoRedoAfterEdit(benchmark::State& state) {
+  const bool whole = state.range(0) != 0;
+  const int pauseMs = int(state.range(1));
+  state.SetLabel(whole ? "Reverse Colors" : "brush stroke");
+  static const double memcpyMs = MemcpyMs();
+  const auto file = JpegFile(Source(), QStringLiteral("photo24"));
+  const auto pause = [pauseMs] {
+    if (pauseMs <= 0) return;
+    QCoreApplication::processEvents();
+    usleep(useconds_t(pauseMs) * 1000);
+  };
+  const auto edit = [&] {
+    if (!OpenInWindow(file)) state.SkipWithError("the photo did not open");
+    Main()->Set_Zoom(0.25f);
+    Main()->Update_Display();
+    Repaint();
+    pause();
+    if (whole) {
+      Choose("menu_InvertColors");
+    } else {
+      modMAIN::size_BRUSH = 5;
+      modMAIN::Last_DrawTool = modMAIN::TOOL_BRUSH;
+      Main()->drawing_TOOL_SET(modMAIN::TOOL_BRUSH);
+      Main()->Screen_Canvas_MouseDown(60, 80);
+      for (int x = 66; x <= 120; x += 6) Main()->Screen_Canvas_MouseDrag(x, 80 + x / 10);
+      Main()->Screen_Canvas_MouseUp(120, 92);
+    }
+    Repaint();
+  };
+  const auto step = [](int i) { Choose(i % 2 == 0 ? "menu_UnDo" : "menu_ReDo"); };
+  // Warm-up: one whole round, untimed.
+  edit();
+  for (int i = 0; i < 12; ++i) {
+    pause();
+    step(i);
+    Repaint();
+  }
+  std::vector<double> sums(12, 0.0);
+  double repaints = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    edit();
+    state.ResumeTiming();
+    for (int i = 0; i < 12; ++i) {
+      state.PauseTiming();
+      pause();
+      state.ResumeTiming();
+      const auto t0 = std::chrono::steady_clock::now();
+      step(i);
+      const auto t1 = std::chrono::steady_clock::now();
+      Repaint();
+      sums[size_t(i)] += Milliseconds(t1 - t0);
+      repaints += Milliseconds(std::chrono::steady_clock::now() - t1);
+    }
+    ++rounds;
+  }
+  StepCounters(state, sums, rounds, memcpyMs);
+  state.counters["repaint"] = repaints / std::max(1, 12 * rounds) / memcpyMs;
+  state.counters["memcpy ms"] = memcpyMs;
+}
+
 // The memory the program holds after a small picture took the place of the photo, whose history held
 // twelve whole-picture states: the photo is opened and Reverse Colors chosen twelve times, then File >
 // New makes a 640 x 480 picture (argument 0) or File > Open opens one (1). "MB held" is the growth of
@@ -191,6 +261,11 @@ BENCHMARK(BM_TwelveAfterOpening)
     ->Name("BM_TwelveInARowAfterOpening")
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kCommands)) - 1, 1), {300, 0}})
     ->ArgNames({"command", "pause ms"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_UndoRedoAfterEdit)
+    ->ArgsProduct({{0, 1}, {300, 0}})
+    ->ArgNames({"whole picture", "pause ms"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_MemoryAfterReplacing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);

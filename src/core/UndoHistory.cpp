@@ -5,9 +5,11 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/RuntimeError.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace modMAIN {
 
@@ -149,21 +151,43 @@ bool Refill_Work_Area(const PicturePtr& state) {
 
 }  // namespace
 
-KeptWorkArea::KeptWorkArea() : work_(work_area) {
-  if (!work_) return;
-  generation_ = work_->Generation();
-  // As a commit would keep it, but without touching the history.
+namespace {
+
+// The records that hold a working picture now, to put it back if their command fails.
+std::vector<KeptWorkArea*> g_kept;
+
+// The working picture's pixels as a commit would keep them, but without touching the history: the state on
+// show itself when the working picture is that state.
+PicturePtr Kept_Pixels(const PicturePtr& work) {
+  if (!work) return nullptr;
   const PicturePtr state = State_On_Show();
   const bool like = Like_State(state);
-  const QRect changed = work_->Changed(ChangeReader::History);
-  if (like && changed.isEmpty()) {
-    pixels_ = state;
-    return;
-  }
+  const QRect changed = work->Changed(ChangeReader::History);
+  if (like && changed.isEmpty()) return state;
   const int32_t depth = Working_Color_Depth == 24 ? 24 : 32;
-  const PicturePtr base = Tiled_Base(depth, work_->Width(), work_->Height());
-  pixels_ = Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
-      std::as_const(*work_).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr));
+  const PicturePtr base = Tiled_Base(depth, work->Width(), work->Height());
+  return Platform::Picture::FromTiles(Platform::TiledPlane::FromImage(
+      std::as_const(*work).Image(), depth, base ? base->Tiles().get() : nullptr, base && like ? &changed : nullptr));
+}
+
+}  // namespace
+
+KeptWorkArea::KeptWorkArea()
+    : work_(work_area), pixels_(Kept_Pixels(work_area)), generation_(work_ ? work_->Generation() : 0) {
+  if (work_) {
+    // From here on the picture's changes are followed for this record; those made since an earlier
+    // record of it began stay with that one.
+    const QRect taken = work_->TakeChanged(ChangeReader::Kept);
+    for (KeptWorkArea* k : g_kept)
+      if (k->work_ == work_) k->since_.push_back(taken);
+  }
+  g_kept.push_back(this);
+}
+
+KeptWorkArea::~KeptWorkArea() { std::erase(g_kept, this); }
+
+long KeptWorkArea::Holding(const PicturePtr& picture) {
+  return long(std::count_if(g_kept.begin(), g_kept.end(), [&](const KeptWorkArea* k) { return k->work_ == picture; }));
 }
 
 bool KeptWorkArea::Restore() const {
@@ -172,8 +196,12 @@ bool KeptWorkArea::Restore() const {
   // What the working picture recorded against a state no longer tells where it differs from one.
   g_like = Likeness{};
   if (work_->Generation() != generation_) {
+    // Only where it changed since: there the command that changed it had whatever memory it needed
+    // (the history's tiles moved out of its way), so the pixels go back without any.
+    std::vector<QRect> areas = since_;
+    areas.push_back(work_->Changed(ChangeReader::Kept));
     bool refilled = false;
-    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true); });
+    Had_Memory([&] { refilled = work_->RefillFrom(*pixels_, true, &areas); });
     if (!refilled) {
       // Its pixels are held elsewhere too: a new working picture is made of the kept ones.
       PicturePtr fresh;
@@ -190,9 +218,10 @@ bool KeptWorkArea::Restore() const {
 void Move_to_WorkArea() {
   const PicturePtr& state = Platform::Checked(pic_Stack[Current_Picture], "history state");
   // The new working picture is built whole before the old one is let go; the old one's memory is used
-  // again when nothing else holds it (its mask is set afresh just below).
+  // again when nothing else holds it (its mask is set afresh just below). A record kept to put the working
+  // picture back after a failed command does not count: it keeps the pixels apart and refills from them.
   PicturePtr fresh;
-  if (work_area && work_area.use_count() == 1 && Refill_Work_Area(state)) {
+  if (work_area && work_area.use_count() == 1 + KeptWorkArea::Holding(work_area) && Refill_Work_Area(state)) {
     fresh = work_area;
   } else {
     fresh = Working_Picture_Of(*state, Save_as_Transparent);

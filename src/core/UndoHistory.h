@@ -1,5 +1,8 @@
 #pragma once
 // The undo history of whole pictures and the working picture that every tool draws into.
+#include <QRect>
+#include <vector>
+
 #include "core/EditingState.h"
 
 namespace modMAIN {
@@ -33,13 +36,21 @@ class KeptWorkArea {
  public:
   // Throws OutOfMemoryException when the changed pixels cannot be copied.
   KeptWorkArea();
-  // The kept picture is the working picture again, with the kept pixels: refilled in its own memory,
-  // which needs none when nothing else holds its pixels. False when it could not be refilled.
+  ~KeptWorkArea();
+  KeptWorkArea(const KeptWorkArea&) = delete;
+  KeptWorkArea& operator=(const KeptWorkArea&) = delete;
+  // How many records hold the picture.
+  static long Holding(const PicturePtr& picture);
+  // The kept picture is the working picture again, with the kept pixels: refilled in its own memory where
+  // it changed since the record, which needs none when nothing else holds its pixels. False when it could
+  // not be refilled.
   bool Restore() const;
 
  private:
   PicturePtr work_, pixels_;
   quint64 generation_ = 0;
+  // Where the picture changed between this record and a later one, which took those changes.
+  std::vector<QRect> since_;
 };
 // Makes the picture, made by Working_Picture_Of, the working picture.
 void Use_Working_Picture(const PicturePtr& picture);

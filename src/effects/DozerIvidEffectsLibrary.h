@@ -31,7 +31,7 @@ bool EFFECTS_Picture_GOT();
 bool EFFECTS_Filtered(const std::function<void()>& filter);
 // Puts EFFECTS_Picture back (keeping the shape of a free-hand selection); with commit, a change of the
 // working picture becomes one undo step. Redisplays the picture. Without the memory to put it back, the
-// user is told and nothing changes.
+// user is told and nothing changes. Either way EFFECTS_Picture is let go.
 void EFFECTS_Picture_PUT(bool commit);
 // Lets go of the target and of the floating selection's copy (when a document takes the place of another,
 // they would keep its pictures in memory).

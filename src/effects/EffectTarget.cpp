@@ -37,6 +37,11 @@ bool EFFECTS_Filtered(const std::function<void()>& filter) {
 
 void EFFECTS_Picture_PUT(bool commit) {
   winMAIN* win = winMAIN::instance();
+  // Once back, the target is let go: nothing reads it before the next effect takes one, and held on it
+  // would keep the working picture from being refilled in its own memory (an Undo would make a new one).
+  struct LetGo {
+    ~LetGo() { EFFECTS_Picture.reset(); }
+  } letGo;
   bool commitNow = false;
   // Putting back writes into the working picture, which may first need memory for the pixels the
   // history holds: without it nothing is put back.

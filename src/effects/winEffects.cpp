@@ -154,6 +154,8 @@ void winEffects::Event_Close() {
   // The tool palette is given back as it was when the window opened.
   if (winMAIN* main = winMAIN::existing())
     if (main->classTOOLS1) main->classTOOLS1->setEnabled(toolsEnabled_);
+  // The target taken again by Reset or Cancel, and the floating selection's copy, are done with.
+  DozerIvidEffectsLibrary::EFFECTS_Release();
 }
 
 void winEffects::lblVALUE_Open(int index) {

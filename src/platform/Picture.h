@@ -32,8 +32,9 @@ struct DrawState {
 };
 
 // Who follows what changes in a picture's pixels: each reader takes the changes made since it last took
-// them, without disturbing the other.
-enum class ChangeReader { Screen, History, Count };
+// them, without disturbing the others. Kept: the record that puts the working picture back when a command
+// fails.
+enum class ChangeReader { Screen, History, Kept, Count };
 
 class Picture : public std::enable_shared_from_this<Picture> {
   struct Private {};
@@ -168,7 +169,7 @@ class Picture : public std::enable_shared_from_this<Picture> {
   PicturePtr mask_;
   DrawState state_;
   QRect changed_[int(ChangeReader::Count)];  // for each reader: what changed since it last took it
-  bool fresh_[int(ChangeReader::Count)] = {true, true};  // the reader has not yet taken any change
+  bool fresh_[int(ChangeReader::Count)] = {true, true, true};  // the reader has not yet taken any change
   bool writesPending_ = false;
   quint64 generation_ = 0;
   quint64 maskOpaqueAt_ = ~quint64(0);  // the mask's generation when it was last made fully opaque

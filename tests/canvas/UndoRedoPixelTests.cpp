@@ -2,7 +2,8 @@
 // an effect, a turn), then Undo and Redo from the Edit menu, twice: the working picture and the history
 // hold exactly the pixels worked out by hand for the picture before and after the change. The document
 // is 150 x 100, so that changes cross the borders of the history's tiles and reach its cut last tiles;
-// one sequence does every change in turn and steps back through all of them and forward again.
+// one sequence does every change in turn and steps back through all of them and forward again. Each step
+// asks for the pictures' memory it needs and no more.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -10,6 +11,7 @@
 #include "mainwindow/MenuDriving.h"
 #include "core/DrawingRoutines.h"
 #include "core/Geometry.h"
+#include "support/MemoryShortage.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -102,6 +104,10 @@ QImage Expected(Change change, const QImage& before) {
 // Chooses the menu item as the user does; it must be enabled.
 void Choose(const char* item) { QVERIFY(MenuDriving::Choose(QString::fromLatin1(item))); }
 
+// Chooses the menu item, counting the times it asks for memory of a picture's size or more (every
+// allocation is made).
+int Pictures_Asked(const char* item) { return MemoryShortage::AskedFor(kW * kH * 3, [item] { Choose(item); }); }
+
 // The change made on the window, as the user makes it.
 void Make(Change change) {
   Main()->classCOLORS1->Set_Color(1, kFore & 0xFFFFFFu);
@@ -184,15 +190,21 @@ class UndoRedoPixelTests : public FixtureTest {
  private slots:
   void undoAndRedo_data() {
     QTest::addColumn<Change>("change");
-    QTest::newRow("band") << Band;
-    QTest::newRow("brush") << Brush;
-    QTest::newRow("selection moved") << Move;
-    QTest::newRow("paste") << Paste;
-    QTest::newRow("effect") << Invert;
-    QTest::newRow("turn") << Turn;
+    // The pictures' memory that Undo, Redo, Undo and Redo ask for. Between states of one size the
+    // working picture is refilled in its own memory, but for the first Undo after a whole-picture
+    // command, whose state holds the working picture's own pixels: the working picture moves to a plane
+    // of its own. Across the turn each step takes a new picture of the other size.
+    QTest::addColumn<QList<int>>("pictures");
+    QTest::newRow("band") << Band << QList<int>{0, 0, 0, 0};
+    QTest::newRow("brush") << Brush << QList<int>{0, 0, 0, 0};
+    QTest::newRow("selection moved") << Move << QList<int>{0, 0, 0, 0};
+    QTest::newRow("paste") << Paste << QList<int>{0, 0, 0, 0};
+    QTest::newRow("effect") << Invert << QList<int>{1, 0, 0, 0};
+    QTest::newRow("turn") << Turn << QList<int>{1, 1, 1, 1};
   }
   void undoAndRedo() {
     QFETCH(Change, change);
+    QFETCH(QList<int>, pictures);
     Start_Marked();
     const QImage before = Marked();
     const QImage after = Expected(change, before);
@@ -201,10 +213,14 @@ class UndoRedoPixelTests : public FixtureTest {
     QString problem = Shows(after, QStringLiteral("after the change"));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     for (int round = 1; round <= 2; ++round) {
-      Choose("menu_UnDo");
+      int asked = Pictures_Asked("menu_UnDo");
+      QVERIFY2(asked == pictures[2 * round - 2],
+               qPrintable(QStringLiteral("Undo %1 asked for %2 pictures").arg(round).arg(asked)));
       problem = Shows(before, QStringLiteral("after Undo %1").arg(round));
       QVERIFY2(problem.isEmpty(), qPrintable(problem));
-      Choose("menu_ReDo");
+      asked = Pictures_Asked("menu_ReDo");
+      QVERIFY2(asked == pictures[2 * round - 1],
+               qPrintable(QStringLiteral("Redo %1 asked for %2 pictures").arg(round).arg(asked)));
       problem = Shows(after, QStringLiteral("after Redo %1").arg(round));
       QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -51,6 +51,16 @@ bool RefusedAfter(int allowed, const std::function<void()>& step) {
   return MemoryShortage::RefusedAfter(allowed, 20000, step);
 }
 
+// The same with the nth allocation of 20,000 bytes or more refused alone (memory again after it) or with
+// every one after it: whether the user was told "Out of Memory". `reached`: whether the nth was asked for.
+bool Refused(bool alone, int nth, const std::function<void()>& step, bool& reached) {
+  reached = true;
+  if (!alone) return RefusedAfter(nth, step);
+  const MemoryShortage::OneRefusal refusal = MemoryShortage::RefusedAlone(nth, 20000, step);
+  reached = refusal.reached;
+  return refusal.told;
+}
+
 // Read without taking the plane for writing, so that the history keeps holding its pixels.
 QImage Shown() { return std::as_const(*work_area).Image().convertToFormat(QImage::Format_RGB32); }
 
@@ -568,9 +578,9 @@ class CoreMemoryShortageTests : public FixtureTest {
   }
 
   // Undo and Redo, each allocation of at least 20,000 bytes (a sixth of the picture's memory) failing in
-  // turn until the step is made: "Out of Memory", and the picture on show, the index, the working
-  // picture's mask, the modified mark and the history stay as they were. After each refusal the next
-  // step, an edit or a save, with the memory, acts on the picture on show.
+  // turn until the step is made, and then each failing alone: "Out of Memory", and the picture on show,
+  // the index, the working picture's mask, the modified mark and the history stay as they were. After
+  // each refusal the next step, an edit or a save, with the memory, acts on the picture on show.
   void undoAndRedoShortOfMemory_data() {
     QTest::addColumn<QString>("change");  // what the step goes across
     QTest::addColumn<int>("step");
@@ -690,67 +700,77 @@ class CoreMemoryShortageTests : public FixtureTest {
     // nothing left to redo.
     const QImage from = step < 0 && !selection ? changed : bands;
     QImage to = step < 0 ? bands : changed;
-    int failures = 0;
-    for (int allowed = 0; allowed < 40; ++allowed) {
-      const QString where = QStringLiteral("allocation %1").arg(allowed);
-      start();
-      QVERIFY2(Shown() == from, qPrintable(where));
-      const Document selected = Document::Now();
-      const QImage seen = Seen();
-      if (selection && step > 0) to = seen;
-      const int32_t arrives = Current_Picture + (selection ? step > 0 : step);
-      const int32_t index = Current_Picture;
-      const size_t states = pic_Stack.size();
-      const bool modified = img_changed;
-      std::vector<QImage> history;
-      for (const PicturePtr& p : pic_Stack) history.push_back(Pixels(*p));
-      if (!RefusedAfter(allowed, stepOnce)) {
-        // With the memory it needs, the step is made.
-        QCOMPARE(Current_Picture, arrives);
-        QVERIFY(!active_DRAG);
-        QVERIFY(Shown() == to);
-        // The drop is a change of the document of its own.
-        QCOMPARE(img_changed, modified || selection);
-        break;
-      }
-      ++failures;
-      QVERIFY2(Current_Picture == index, qPrintable(where));
-      QVERIFY2(Shown() == from, qPrintable(where));
-      QVERIFY2(img_changed == modified, qPrintable(where));
-      QVERIFY2(work_area->HasMask() == !transparent && (transparent || work_area->MaskOpaque()), qPrintable(where));
-      QVERIFY2(pic_Stack.size() == states, qPrintable(where));
-      for (size_t i = 0; i < states; ++i) QVERIFY2(Pixels(*pic_Stack[i]) == history[i], qPrintable(where));
-      // The selection floats as it did, with its changes.
-      const QString unlike = selected.Difference(Document::Now());
-      QVERIFY2(unlike.isEmpty(), qPrintable(where + QStringLiteral(": ") + unlike));
-      switch (allowed % 3) {
-        case 0:  // the step again
-          stepOnce();
+    // Each allocation refused in turn with every one after it, then each refused alone with memory again
+    // after it.
+    for (const bool alone : {false, true}) {
+      int failures = 0;
+      for (int nth = 0; nth < 40; ++nth) {
+        const QString where = QStringLiteral("%1 %2").arg(alone ? "allocation alone" : "allocation").arg(nth);
+        start();
+        QVERIFY2(Shown() == from, qPrintable(where));
+        // Kept in pixels of the test's own: while nothing else holds the working picture's pixels, as when
+        // the user steps, the step refills them in place.
+        Document selected = Document::Now();
+        selected.work = selected.work.copy();
+        const QImage seen = Seen().copy();
+        if (selection && step > 0) to = seen;
+        const int32_t arrives = Current_Picture + (selection ? step > 0 : step);
+        const int32_t index = Current_Picture;
+        const size_t states = pic_Stack.size();
+        const bool modified = img_changed;
+        std::vector<QImage> history;
+        for (const PicturePtr& p : pic_Stack) history.push_back(Pixels(*p));
+        bool reached = true;
+        if (!Refused(alone, nth, stepOnce, reached)) {
+          // With the memory it needs (or without the one refused, which it could do without), the step is
+          // made.
           QVERIFY2(Current_Picture == arrives, qPrintable(where));
+          QVERIFY2(!active_DRAG, qPrintable(where));
           QVERIFY2(Shown() == to, qPrintable(where));
-          break;
-        case 1: {  // an edit: one undo step on top of the picture on show
-          work_area->SetPixel(from.width() - 1, 0, 0x00FF00);
-          win->Draw_Complete();
-          QVERIFY2(Current_Picture == index + 1 && pic_Stack.size() == size_t(index) + 2, qPrintable(where));
-          QVERIFY2(Pixels(*pic_Stack[index]) == history[size_t(index)], qPrintable(where));
-          QImage edited = from;
-          edited.setPixel(from.width() - 1, 0, 0xFF00FF00u);
-          QVERIFY2(Pixels(*pic_Stack[index + 1]) == edited && Shown() == edited, qPrintable(where));
-          break;
+          // The drop is a change of the document of its own.
+          QVERIFY2(img_changed == (modified || selection), qPrintable(where));
+          if (!reached || !alone) break;
+          continue;
         }
-        default: {  // a save writes the picture on show, a floating selection dropped into it as an undo step
-          const QString path = Fixture::Home() + QStringLiteral("/saved.png");
-          QVERIFY2(Save_image_File(Platform::FolderItem::FromPath(path)), qPrintable(where));
-          QVERIFY2(QImage(path).convertToFormat(QImage::Format_RGB32) == seen, qPrintable(where));
-          QVERIFY2(Current_Picture == index + (selection ? 1 : 0), qPrintable(where));
-          break;
+        ++failures;
+        QVERIFY2(Current_Picture == index, qPrintable(where));
+        QVERIFY2(Shown() == from, qPrintable(where));
+        QVERIFY2(img_changed == modified, qPrintable(where));
+        QVERIFY2(work_area->HasMask() == !transparent && (transparent || work_area->MaskOpaque()), qPrintable(where));
+        QVERIFY2(pic_Stack.size() == states, qPrintable(where));
+        for (size_t i = 0; i < states; ++i) QVERIFY2(Pixels(*pic_Stack[i]) == history[i], qPrintable(where));
+        // The selection floats as it did, with its changes.
+        const QString unlike = selected.Difference(Document::Now());
+        QVERIFY2(unlike.isEmpty(), qPrintable(where + QStringLiteral(": ") + unlike));
+        switch (nth % 3) {
+          case 0:  // the step again
+            stepOnce();
+            QVERIFY2(Current_Picture == arrives, qPrintable(where));
+            QVERIFY2(Shown() == to, qPrintable(where));
+            break;
+          case 1: {  // an edit: one undo step on top of the picture on show
+            work_area->SetPixel(from.width() - 1, 0, 0x00FF00);
+            win->Draw_Complete();
+            QVERIFY2(Current_Picture == index + 1 && pic_Stack.size() == size_t(index) + 2, qPrintable(where));
+            QVERIFY2(Pixels(*pic_Stack[index]) == history[size_t(index)], qPrintable(where));
+            QImage edited = from;
+            edited.setPixel(from.width() - 1, 0, 0xFF00FF00u);
+            QVERIFY2(Pixels(*pic_Stack[index + 1]) == edited && Shown() == edited, qPrintable(where));
+            break;
+          }
+          default: {  // a save writes the picture on show, a floating selection dropped into it as an undo step
+            const QString path = Fixture::Home() + QStringLiteral("/saved.png");
+            QVERIFY2(Save_image_File(Platform::FolderItem::FromPath(path)), qPrintable(where));
+            QVERIFY2(QImage(path).convertToFormat(QImage::Format_RGB32) == seen, qPrintable(where));
+            QVERIFY2(Current_Picture == index + (selection ? 1 : 0), qPrintable(where));
+            break;
+          }
         }
       }
+      // A working picture of another size is a new picture: the step cannot be made without memory. (A
+      // step between states of one size may refill the working picture in its own memory.)
+      if (change == QLatin1String("turn")) QVERIFY2(failures >= 1, alone ? "alone" : "in turn");
     }
-    // A working picture of another size is a new picture: the step cannot be made without memory. (A step
-    // between states of one size may refill the working picture in its own memory.)
-    if (change == QLatin1String("turn")) QVERIFY(failures >= 1);
   }
 
   // Every way of letting go of a floating selection, through the keys, the mouse, the menus and the
@@ -951,47 +971,52 @@ class CoreMemoryShortageTests : public FixtureTest {
     }
   }
 
-  // Undo while a moved selection floats, each allocation failing in turn: the drop, its commit or the
-  // step itself. The user is told once, and the selection floats on over the picture as it did; the next
-  // Undo, with the memory, drops it and steps back over the drop.
+  // Undo while a moved selection floats, each allocation failing in turn, then each failing alone: the
+  // drop, its commit or the step itself. The user is told once, and the selection floats on over the
+  // picture as it did; the next Undo, with the memory, drops it and steps back over the drop.
   void undoWhileASelectionFloatsShortOfMemory() {
-    int failures = 0;
-    for (int allowed = 0; allowed < 40; ++allowed) {
-      const QString where = QStringLiteral("allocation %1").arg(allowed);
-      Bands();
-      // (10, 10)-(109, 79) lifted, its place left in the background colour, floating at (90, 65) with
-      // white drawn as transparent: its drop changes much of the picture.
-      modOptions::option_Draw_Opaque = 1;
-      img_lasso->set_Top_Left(Point_of(10, 10));
-      img_lasso->set_Bot_Right(Point_of(110, 80));
-      Set_Active_Lasso(true);
-      image_COPY(true, false);
-      active_DRAG = true;
-      img_lasso->set_Top_Left(Point_of(90, 65));
-      img_lasso->set_Bot_Right(Point_of(190, 135));
-      img_DRAG_DROP = Point_of(90, 65);
-      const int32_t index = Current_Picture;
-      const QImage lifted = Shown();
-      if (!RefusedAfter(allowed, [&] { MenuDriving::Choose(QStringLiteral("menu_UnDo")); })) {
-        // With the memory: the drop is a state of its own, and the undo steps back over it to the bands.
-        QCOMPARE(Current_Picture, index);
-        QCOMPARE(pic_Stack.size(), size_t(index) + 2);
-        QVERIFY(Shown() == Pixels(*pic_Stack[index]));
-        QCOMPARE(Shown().pixel(30, 20), Band(30, 20));
-        QCOMPARE(Shown().pixel(150, 100), Band(150, 100));
-        break;
+    for (const bool alone : {false, true}) {
+      int failures = 0;
+      for (int nth = 0; nth < 40; ++nth) {
+        const QString where = QStringLiteral("%1 %2").arg(alone ? "allocation alone" : "allocation").arg(nth);
+        Bands();
+        // (10, 10)-(109, 79) lifted, its place left in the background colour, floating at (90, 65) with
+        // white drawn as transparent: its drop changes much of the picture.
+        modOptions::option_Draw_Opaque = 1;
+        img_lasso->set_Top_Left(Point_of(10, 10));
+        img_lasso->set_Bot_Right(Point_of(110, 80));
+        Set_Active_Lasso(true);
+        image_COPY(true, false);
+        active_DRAG = true;
+        img_lasso->set_Top_Left(Point_of(90, 65));
+        img_lasso->set_Bot_Right(Point_of(190, 135));
+        img_DRAG_DROP = Point_of(90, 65);
+        const int32_t index = Current_Picture;
+        // In pixels of the test's own: nothing else holds the working picture's pixels, as when the user
+        // chooses Undo.
+        const QImage lifted = Shown().copy();
+        bool reached = true;
+        if (!Refused(alone, nth, [] { MenuDriving::Choose(QStringLiteral("menu_UnDo")); }, reached)) {
+          // With the memory: the drop is a state of its own, and the undo steps back over it to the bands.
+          QVERIFY2(Current_Picture == index && pic_Stack.size() == size_t(index) + 2, qPrintable(where));
+          QVERIFY2(Shown() == Pixels(*pic_Stack[index]), qPrintable(where));
+          QVERIFY2(Shown().pixel(30, 20) == Band(30, 20) && Shown().pixel(150, 100) == Band(150, 100),
+                   qPrintable(where));
+          if (!reached || !alone) break;
+          continue;
+        }
+        ++failures;
+        // Whichever part failed, the selection floats on where it was moved, over the picture it was lifted
+        // from, and the history is as it was.
+        QVERIFY2(active_DRAG && drag_Picture && img_DRAG_DROP == Point_of(90, 65), qPrintable(where));
+        QVERIFY2(Current_Picture == index && pic_Stack.size() == size_t(index) + 1 && Shown() == lifted,
+                 qPrintable(where));
+        QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_UnDo")), qPrintable(where));
+        QVERIFY2(Current_Picture == index, qPrintable(where));
+        QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
       }
-      ++failures;
-      // Whichever part failed, the selection floats on where it was moved, over the picture it was lifted
-      // from, and the history is as it was.
-      QVERIFY2(active_DRAG && drag_Picture && img_DRAG_DROP == Point_of(90, 65), qPrintable(where));
-      QVERIFY2(Current_Picture == index && pic_Stack.size() == size_t(index) + 1 && Shown() == lifted,
-               qPrintable(where));
-      QVERIFY2(MenuDriving::Choose(QStringLiteral("menu_UnDo")), qPrintable(where));
-      QVERIFY2(Current_Picture == index, qPrintable(where));
-      QVERIFY2(Shown() == Pixels(*pic_Stack[Current_Picture]), qPrintable(where));
+      QVERIFY2(failures >= 1, alone ? "alone" : "in turn");
     }
-    QVERIFY(failures >= 1);
   }
 };
 

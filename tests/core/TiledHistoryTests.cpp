@@ -16,6 +16,7 @@
 #include "platform/LargeBlocks.h"
 #include "platform/TiledPlane.h"
 #include "support/Fixture.h"
+#include "support/MemoryShortage.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -363,6 +364,50 @@ class TiledHistoryTests : public FixtureTest {
     for (qsizetype i = 1; i < states.size(); ++i) {
       w->Manage_Undo_Stack(1);
       const QString problem = Compare(Read(work_area), states[i], QStringLiteral("forward at %1").arg(i));
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+  }
+
+  // Undo and Redo from the Edit menu, twice, across a whole-picture command and a small change after it
+  // on a picture large enough to lend its pixels to the history (1100 x 1000). The command's state holds
+  // the working picture's own pixels: the first Undo across it moves the working picture to a plane of
+  // its own, one picture's memory. Every other step refills the working picture where it is and asks for
+  // none. Each picture as worked out by hand.
+  void stepsRefillTheWorkingPicture_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("Reverse Colors, 32 bits") << Reverse << 32;
+    QTest::newRow("Reverse Colors, 24 bits") << Reverse << 24;
+    QTest::newRow("Clear Image, 32 bits") << Clear << 32;
+  }
+  void stepsRefillTheWorkingPicture() {
+    QFETCH(Command, command);
+    QFETCH(int, depth);
+    constexpr int W = 1100, H = 1000;
+    Fixture::NewDocument(W, H, 0xFFFFFF);
+    Working_Color_Depth = depth;
+    Fixture::PaintMarkers(work_area);
+    winMAIN::instance()->Draw_Complete();
+    const QImage marked = Read(work_area);
+    Give(command);
+    Stroke();
+    winMAIN::instance()->Draw_Complete();
+    QCOMPARE(pic_Stack.size(), size_t(4));
+    const QImage states[] = {marked, Applied(command, marked), Stroked(Applied(command, marked))};
+    struct Step {
+      const char* item;
+      int to;        // the state on show after it (1 to 3; 0 is the blank picture)
+      int pictures;  // the memory of a working picture it asks for
+    };
+    const Step steps[] = {{"menu_UnDo", 2, 0}, {"menu_UnDo", 1, 1}, {"menu_ReDo", 2, 0}, {"menu_ReDo", 3, 0},
+                          {"menu_UnDo", 2, 0}, {"menu_UnDo", 1, 0}, {"menu_ReDo", 2, 0}, {"menu_ReDo", 3, 0}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& step = steps[i];
+      const int asked = MemoryShortage::AskedFor(qint64(W) * H * 4, [&] { QVERIFY(MenuDriving::Choose(QLatin1String(step.item))); });
+      const QString what = QStringLiteral("step %1, %2 to state %3").arg(i + 1).arg(QLatin1String(step.item)).arg(step.to);
+      QVERIFY2(Current_Picture == step.to, qPrintable(what));
+      QVERIFY2(asked == step.pictures, qPrintable(what + QStringLiteral(": asked for %1 pictures").arg(asked)));
+      const QString problem = Compare(Read(work_area), states[step.to - 1], what);
       QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
   }

@@ -45,9 +45,10 @@ class EffectTargetTests : public FixtureTest {
   void aNewPictureBecomesTheWorkingPicture() {
     MarkedDocument(10, 10);
     EFFECTS_Picture_GET();
-    EFFECTS_Picture = Fixture::Filled(10, 10, 0x00FF00);
+    const PicturePtr made = Fixture::Filled(10, 10, 0x00FF00);
+    EFFECTS_Picture = made;
     EFFECTS_Picture_PUT(true);
-    QCOMPARE(work_area, EFFECTS_Picture);
+    QCOMPARE(work_area, made);
     QVERIFY(work_area->HasMask());  // the document is not transparent: its picture stays opaque
     QCOMPARE(pic_Stack[1]->Pixel(5, 5), Color(0x00FF00));
   }

@@ -14,6 +14,7 @@
 #include "palettes/classTOOLS.h"
 #include "platform/Environment.h"
 #include "support/Fixture.h"
+#include "support/MemoryShortage.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
 
@@ -209,6 +210,27 @@ class EffectsWindowTests : public FixtureTest {
     QCOMPARE(Fixture::Difference(pic_Stack.back(), work_area), QString());
     QVERIFY(img_changed);
     QVERIFY(!active_LASSO && !active_DRAG);
+  }
+
+  // The window holds no picture once closed, whichever way: the Undo of a one-pixel change made afterwards
+  // refills the working picture in its own memory, asking for no picture's memory (400 x 300 pixels take
+  // 480,000 bytes; the preview gives grey 173).
+  void noPictureHeldOnceClosed_data() {
+    QTest::addColumn<QString>("exit");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Apply") << "Apply";
+  }
+  void noPictureHeldOnceClosed() {
+    QFETCH(QString, exit);
+    Fixture::NewDocument(400, 300, RGB(100, 100, 100));
+    Fixture::ExpectDialog(QStringLiteral("winEffects"), [&](QDialog* d) { PreviewBrightnessAndContrast(Window(d)); }, exit);
+    Command("menu_EFFECTS");
+    const Color shown = exit == QLatin1String("Apply") ? RGB(173, 173, 173) : RGB(100, 100, 100);
+    QCOMPARE(work_area->Pixel(399, 0), shown);
+    work_area->SetPixel(399, 0, RGB(1, 2, 3));
+    winMAIN::instance()->Draw_Complete();
+    QCOMPARE(MemoryShortage::AskedFor(400 * 300 * 3, [] { Command("menu_UnDo"); }), 0);
+    QCOMPARE(work_area->Pixel(399, 0), shown);
   }
 
   // Reset puts sliders and picture back and keeps the window open; a value changed without a release

@@ -63,6 +63,18 @@ inline std::shared_ptr<std::atomic<bool>> OnlyRefused(int nth, qint64 minBytes) 
   return reached;
 }
 
+// Runs `step` with every allocation made, counting those of at least minBytes that it asks for.
+inline int AskedFor(qint64 minBytes, const std::function<void()>& step) {
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  Platform::SetAllocationRefusal([=](qint64 bytes) {
+    if (bytes >= minBytes) ++*asked;
+    return false;
+  });
+  step();
+  Platform::SetAllocationRefusal(nullptr);
+  return *asked;
+}
+
 // What a step did when one allocation alone was refused.
 struct OneRefusal {
   bool reached = false;  // the step asked for the refused allocation
