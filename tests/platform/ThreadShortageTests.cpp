@@ -104,7 +104,8 @@ QString Listed(QFileDialog* dialog) {
 // What the dialog's list shows once it shows the names (or, when it never does, at an eighth of the
 // limit for an event).
 QString ListedOnceItShows(QFileDialog* dialog, const QString& names) {
-  QTest::qWaitFor([&] { return Listed(dialog) == names; }, Fixture::kEventLimitMs / 8);
+  // Whether it came in time shows in what is returned.
+  (void)QTest::qWaitFor([&] { return Listed(dialog) == names; }, Fixture::kEventLimitMs / 8);
   return Listed(dialog);
 }
 
