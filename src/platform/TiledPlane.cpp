@@ -386,10 +386,19 @@ void TiledPlane::CopyInto(QImage& dst, const QRect& wanted) const {
     const int ty = y / kTile, r = y % kTile;
     uchar* row = dst.scanLine(y);
     for (int c = c0; c <= c1; ++c) {
-      // The part of this tile's row inside the area.
+      // The part of this tile's row inside the area, with that of the tiles after it whose rows follow on
+      // in memory (tiles lent from one plane): one copy for them all.
       const TileCell& t = Cell(c, ty);
-      const int x0 = std::max(area.left(), c * kTile), x1 = std::min(area.right() + 1, c * kTile + TileWidth(c));
+      const int x0 = std::max(area.left(), c * kTile);
       const uchar* src = t.bytes + size_t(r) * t.stride + size_t(x0 - c * kTile) * size_t(t.bpp);
+      const TileCell* last = &t;
+      while (c < c1) {
+        const TileCell& next = Cell(c + 1, ty);
+        if (next.bpp != t.bpp || next.stride != t.stride || next.bytes != last->bytes + size_t(kTile) * size_t(t.bpp)) break;
+        last = &next;
+        ++c;
+      }
+      const int x1 = std::min(area.right() + 1, c * kTile + TileWidth(c));
       uchar* d = row + size_t(x0) * size_t(dstBpp);
       const int n = x1 - x0;
       if (t.bpp == dstBpp) {

@@ -38,11 +38,21 @@ QString PlaneMismatch(const TiledPlane& plane, Want want) {
   plane.CopyInto(whole);
   QImage bytes(kW, kH, QImage::Format_RGB888);
   plane.CopyInto(bytes);
+  // An area that starts and ends inside tiles, over a picture of another colour: outside it the picture
+  // keeps its own.
+  const QRect part(5, 2, kW - 8, kH - 4);
+  constexpr Color kOutside = 0xABCDEF;
+  QImage partly(kW, kH, QImage::Format_RGB32);
+  partly.fill(0xFF000000u | kOutside);
+  plane.CopyInto(partly, part);
   std::vector<QRgb> row(kW);
   for (int y = 0; y < kH; ++y) {
     plane.ReadRow(y, row.data());
     for (int x = 0; x < kW; ++x) {
       const Color c = want(x, y);
+      const Color inPart = FromQRgb(partly.pixel(x, y));
+      if (inPart != (part.contains(x, y) ? c : kOutside))
+        return QStringLiteral("(%1,%2) copied as part of an area: %3").arg(x).arg(y).arg(inPart, 6, 16);
       const Color read[4] = {plane.Pixel(x, y), FromQRgb(whole.pixel(x, y)), FromQRgb(bytes.pixel(x, y)),
                              FromQRgb(row[size_t(x)])};
       for (const Color got : read)
