@@ -17,7 +17,6 @@
 #include "core/PictureFiles.h"
 #include "core/UndoHistory.h"
 #include "effects/DozerIvidEffectsLibrary.h"
-#include "effects/modColorSplash.h"
 #include "effects/modFRAME.h"
 #include "effects/winEffects.h"
 #include "geometry/winCANVAS_SIZE.h"
@@ -829,15 +828,7 @@ class CoreMemoryShortageTests : public FixtureTest {
     QFETCH(int, dropAt);
     winMAIN* win = winMAIN::instance();
     const auto begin = [&] {
-      // A selection left floating by the last round goes with its document.
-      active_DRAG = false;
-      drag_Picture.reset();
-      Set_Active_Lasso(false);
-      Set_Active_SuperLasso(false);
-      if (modColorSplash::ColorSplash_Mode > 0) {
-        Fixture::ExpectMessageBox(QStringLiteral("Partial Color Mode: OFF^Resume drawing as normal"), QStringLiteral("Ok"));
-        modColorSplash::Switch_ColorSplash_Mode(0);
-      }
+      MemoryShortage::LetGoOfLastRun();
       win->Set_Zoom(1);
       Bands();
       Draw_Color[2] = 0x102030;

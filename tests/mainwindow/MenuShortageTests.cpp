@@ -14,7 +14,6 @@
 #include "core/EditingState.h"
 #include "core/Geometry.h"
 #include "core/UndoHistory.h"
-#include "effects/modColorSplash.h"
 #include "mainwindow/MenuDriving.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
@@ -55,14 +54,7 @@ QString FilePath() { return Fixture::Home() + QStringLiteral("/photo.png"); }
 //   "free-hand" a free-hand oval over that area.
 void Start(const QString& state, float zoom) {
   winMAIN* win = winMAIN::instance();
-  active_DRAG = false;
-  drag_Picture.reset();
-  Set_Active_Lasso(false);
-  Set_Active_SuperLasso(false);
-  if (modColorSplash::ColorSplash_Mode > 0) {
-    Fixture::ExpectMessageBox(QStringLiteral("Partial Color Mode: OFF^Resume drawing as normal"), QStringLiteral("Ok"));
-    modColorSplash::Switch_ColorSplash_Mode(0);
-  }
+  MemoryShortage::LetGoOfLastRun();
   if (!modOptions::option_ShowColors) {
     modOptions::option_ShowColors = true;
     win->Arrange_Controls();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/EditingState.h"
+#include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/classTOOLS.h"
 #include "platform/FolderItem.h"
@@ -171,6 +172,20 @@ struct Document {
     return QString();
   }
 };
+
+// Ends whatever the last run left: a selection, floating or not, goes with its document unsaved, and
+// the partial colour mode is switched off (its message answered).
+inline void LetGoOfLastRun() {
+  using namespace modMAIN;
+  active_DRAG = false;
+  drag_Picture.reset();
+  Set_Active_Lasso(false);
+  Set_Active_SuperLasso(false);
+  if (modColorSplash::ColorSplash_Mode > 0) {
+    Fixture::ExpectMessageBox(QStringLiteral("Partial Color Mode: OFF^Resume drawing as normal"), QStringLiteral("Ok"));
+    modColorSplash::Switch_ColorSplash_Mode(0);
+  }
+}
 
 // How often the user was told "Out of Memory" among the windows shown since the script was last cleared.
 inline int TimesTold() {
