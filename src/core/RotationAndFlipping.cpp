@@ -47,72 +47,61 @@ void image_Rotate(int32_t angle) {
   winMAIN* win = winMAIN::instance();
   const TimerPause pause(win);
 
-  PicturePtr source;
-  point_record centre;
-  bool lifted = false;
-  if (active_LASSO) {
-    centre = Platform::Deref(img_lasso, "img_lasso").Center_Point();
-    if (!active_DRAG) {
-      // Lift the selection: it floats from now on and the turn works on the floating picture. The
-      // lifted copy is made before the area is erased: without the memory for it nothing is lifted.
-      win->drawing_TOOL_SET(TOOL_GRABBER);
-      active_DRAG = true;
-      drag_Picture.reset();
-      // (Once lifted, a clipboard that could not take a copy does not stop the turn.)
-      if (!Had_Memory([] { image_CUT(true); }) && !drag_Picture) {
-        active_DRAG = false;
-        Out_Of_Memory_Message();
-        win->Update_Display();
-        return;
+  // Lifting a selection, the turn and its undo step are one command: without the memory for any of it
+  // (a free turn whose picture would be larger than the program can hold among them) the user is told
+  // and the picture, the selection, the history and the tool are as they were.
+  Edit_Had_Memory([&] {
+    PicturePtr source;
+    point_record centre;
+    if (active_LASSO) {
+      centre = Platform::Deref(img_lasso, "img_lasso").Center_Point();
+      if (!active_DRAG) {
+        // Lift the selection: it floats from now on and the turn works on the floating picture. The
+        // lifted copy is made before the area is erased.
+        win->drawing_TOOL_SET(TOOL_GRABBER);
+        active_DRAG = true;
+        drag_Picture.reset();
+        // (Once lifted, a clipboard that could not take a copy does not stop the turn.)
+        if (!Had_Memory([] { image_CUT(true); }) && !drag_Picture)
+          throw Platform::OutOfMemoryException(QStringLiteral("Not enough memory to lift the selection"));
+        win->C_INVALIDATE();
       }
-      lifted = true;
-      win->C_INVALIDATE();
+      source = drag_Picture;
+    } else {
+      source = Platform::Checked(work_area, "work_area");
     }
-    source = drag_Picture;
-  } else {
-    source = Platform::Checked(work_area, "work_area");
-  }
-  if (!source) {
     // An empty selection lifts no picture: there is nothing to turn.
-    win->Update_Display();
-    return;
-  }
+    if (!source) return;
 
-  PicturePtr turned;
-  const bool made = Had_Memory([&] {
-    modProgress::Progress_Start(source->Width(), source->Height());
-    // Afterwards, or if the turn fails: the tool's cursor again and no bar.
-    modProgress::Progress_Scope progress;
-    // The quarter turn reports per row; the half and three-quarter turns per column.
-    if (angle == 90) turned = PictureOps::Turn(*source, angle, Report);
-    else if (angle == 180 || angle == 270)
-      turned = PictureOps::Turn(*source, angle, modProgress::Per_Column(source->Height()));
-    else turned = Free_Rotate(source);
+    PicturePtr turned;
+    {
+      modProgress::Progress_Start(source->Width(), source->Height());
+      // Afterwards, or if the turn fails: the tool's cursor again and no bar.
+      modProgress::Progress_Scope progress;
+      // The quarter turn reports per row; the half and three-quarter turns per column.
+      if (angle == 90) turned = PictureOps::Turn(*source, angle, Report);
+      else if (angle == 180 || angle == 270)
+        turned = PictureOps::Turn(*source, angle, modProgress::Per_Column(source->Height()));
+      else turned = Free_Rotate(source);
+    }
+
+    if (active_DRAG) {
+      Platform::Graphics g = turned->Graphics();
+      RenderMode(g, true);
+      turned->Transparent = modOptions::option_Draw_Opaque;
+      drag_Picture = turned;
+      // The turned size around the old centre; the corners may lie outside the picture.
+      classRECTANGLE& r = Platform::Deref(img_lasso, "img_lasso");
+      const point_record tl = Point_of(centre.x - turned->Width() / 2, centre.y - turned->Height() / 2);
+      r.set_Top_Left(tl);
+      r.set_Bot_Right(Point_of(tl.x + turned->Width(), tl.y + turned->Height()));
+      img_DRAG_DROP = r.Top_Left();
+    } else {
+      Replace_Work_Area(turned);
+      win->Commit_Drawing();
+      win->SetWindowModified(true);
+    }
   });
-  if (!made) {
-    // Also a free turn whose picture would be larger than the program can hold. A selection lifted for
-    // the turn floats where it was.
-    if (lifted) img_DRAG_DROP = Platform::Deref(img_lasso, "img_lasso").Top_Left();
-    Out_Of_Memory_Message();
-    win->Update_Display();
-    return;
-  }
-
-  if (active_DRAG) {
-    Platform::Graphics g = turned->Graphics();
-    RenderMode(g, true);
-    turned->Transparent = modOptions::option_Draw_Opaque;
-    drag_Picture = turned;
-    // The turned size around the old centre; the corners may lie outside the picture.
-    classRECTANGLE& r = Platform::Deref(img_lasso, "img_lasso");
-    const point_record tl = Point_of(centre.x - turned->Width() / 2, centre.y - turned->Height() / 2);
-    r.set_Top_Left(tl);
-    r.set_Bot_Right(Point_of(tl.x + turned->Width(), tl.y + turned->Height()));
-    img_DRAG_DROP = r.Top_Left();
-  } else {
-    if (!Commit_New_Work_Area([&] { return turned; })) return;
-    win->SetWindowModified(true);
-  }
   win->Update_Display();
 }
 

@@ -131,7 +131,8 @@ Platform::ModalHandler Answering(const QString& save, const QString& dialog) {
 
 // A command of the menus (the nth of its name, or the only one), the zoom it is chosen at, the states it is
 // chosen in ("n" none, "r" rectangle, "f" floating, "h" free-hand), the button its dialog is left with,
-// the answer to the question about unsaved changes, and the size from which allocations are refused.
+// the answer to the question about unsaved changes, the size from which allocations are refused, and for
+// Flip / Rotate what its sheet is left set to ("H" flip horizontal, else the angle of a turn).
 struct Command {
   const char* name;
   int index;
@@ -140,6 +141,7 @@ struct Command {
   const char* dialog;
   const char* save;
   qint64 refusedFrom = kRefusedFrom;
+  const char* turn = "";
 };
 
 const Command kCommands[] = {
@@ -183,7 +185,9 @@ const Command kCommands[] = {
     {"menu_THUMBNAIL", -1, 0.25f, "nf", "", "", kControls},
     {"menu_ColorMeter", -1, 0.25f, "nf", "", "", kControls},
     // Image
-    {"menu_ROTATE", -1, 0.25f, "nrf", "OK", ""},
+    {"menu_ROTATE", -1, 0.25f, "nrf", "OK", "", kRefusedFrom, "H"},
+    {"menu_ROTATE", -1, 0.25f, "nrf", "OK", "", kRefusedFrom, "90"},
+    {"menu_ROTATE", -1, 0.25f, "nrf", "OK", "", kRefusedFrom, "30"},
     {"menu_RESIZE", -1, 0.25f, "nrfh", "OK", ""},
     {"menu_Transparent", -1, 0.25f, "nrfh", "", ""},
     {"menu_CANVAS_SIZE", -1, 0.25f, "nrfh", "OK", ""},
@@ -247,10 +251,15 @@ class MenuShortageTests : public FixtureTest {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("save");
     QTest::addColumn<qint64>("refusedFrom");
-    for (const Command& c : kCommands)
-      QTest::newRow(c.index < 0 ? c.name : qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c.name)).arg(c.index)))
-          << QString::fromLatin1(c.name) << c.index << c.zoom << QString::fromLatin1(c.states)
-          << QString::fromLatin1(c.dialog) << QString::fromUtf8(c.save) << c.refusedFrom;
+    QTest::addColumn<QString>("turn");
+    for (const Command& c : kCommands) {
+      QString row = QLatin1String(c.name);
+      if (c.index >= 0) row += QStringLiteral(" %1").arg(c.index);
+      if (*c.turn) row += QStringLiteral(" %1").arg(QLatin1String(c.turn));
+      QTest::newRow(qPrintable(row)) << QString::fromLatin1(c.name) << c.index << c.zoom << QString::fromLatin1(c.states)
+                                     << QString::fromLatin1(c.dialog) << QString::fromUtf8(c.save) << c.refusedFrom
+                                     << QString::fromLatin1(c.turn);
+    }
   }
   void everyCommandShortOfMemory() {
     QFETCH(QString, name);
@@ -260,7 +269,10 @@ class MenuShortageTests : public FixtureTest {
     QFETCH(QString, dialog);
     QFETCH(QString, save);
     QFETCH(qint64, refusedFrom);
+    QFETCH(QString, turn);
     winMAIN* win = winMAIN::instance();
+    // The sheet opens as last left: the flip, or the angle given (a right angle or a free one).
+    if (!turn.isEmpty()) modOptions::last_flip = modOptions::last_degree = modOptions::last_free_degree = turn;
     // Chooses the command once, whatever it shows answered; how often the user was told.
     const auto choose = [&](const QString& where) {
       Platform::ModalHost::ClearScript();
