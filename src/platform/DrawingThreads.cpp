@@ -34,8 +34,8 @@ constexpr int kMostThreads = 8;
 // been open needs both. Where the system allows fewer threads, the drawing threads are fewer, down to
 // one; a later thread that is refused all the same is done without (the file dialogs then list their
 // folders themselves, the program's own work goes on without its thread or says why it cannot). Not
-// counted: the threads of the update check's network access (Qt's own, its proxy lookup's, a name
-// lookup's), seldom needed, which would more than double the room.
+// counted: the threads of the update check's network access (Qt's own, a name lookup's), seldom needed;
+// it asks first whether they can be had, and without them reaches no server.
 constexpr int kLeftFree = 2;
 
 std::atomic<bool> g_refused{false};
@@ -201,6 +201,8 @@ void StartOrEnd(const char* program) {
 }
 
 bool Refused() { return g_refused.load(); }
+
+bool CanStart(int count) { return ThreadsToBeHad(count) >= count; }
 
 bool RefusedWhile(const std::function<void()>& run) {
   // Qt's message must reach the watch even where the user's logging rules leave such messages out, or

@@ -30,6 +30,9 @@ bool Refused();
 // Runs `run` and tells whether the system refused a thread that Qt asked for on this thread meanwhile
 // (Qt goes on without it).
 bool RefusedWhile(const std::function<void()>& run);
+// Whether the system lets the program start `count` threads more now: each is started and ended again
+// before this returns. For work that Qt does on threads of its own and cannot do without them.
+bool CanStart(int count);
 // At the program's end, after the event loop: when Qt was refused a thread, ends the program at once
 // with the code, its output written out, instead of waiting in Qt's end for good; else returns.
 void EndIfRefused(int code);

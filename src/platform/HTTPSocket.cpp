@@ -1,6 +1,7 @@
 #include "platform/HTTPSocket.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
+
+#include "platform/DrawingThreads.h"
 
 namespace Platform {
 
@@ -20,6 +23,13 @@ int& IdleTimeout() {
 bool UsableAddress(const QUrl& url) {
   return url.isValid() && !url.host().isEmpty() &&
          (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// Whether the threads Qt's network access starts for a request to the address can be had: its own, and
+// a name lookup's for a host given by name. Refused one, Qt waits for good on the answer; short of
+// threads (too many for the user), the request is not made and ends as one that reached no server.
+bool NetworkThreadsFree(const QUrl& url) {
+  return DrawingThreads::CanStart(QHostAddress(url.host()).isNull() ? 2 : 1);
 }
 }  // namespace
 
@@ -39,7 +49,7 @@ HTTPSocket::~HTTPSocket() = default;
 
 QString HTTPSocket::Get(const QString& url, int timeoutSeconds, qint64 maxBytes) {
   const QUrl address(url);
-  if (!UsableAddress(address)) return QString();
+  if (!UsableAddress(address) || !NetworkThreadsFree(address)) return QString();
   QNetworkReply* reply = manager_->get(QNetworkRequest(address));
   bool tooBig = false;
   QEventLoop loop;
@@ -78,8 +88,11 @@ void HTTPSocket::GetToFile(const QString& url, const FolderItemPtr& target) {
   timedOut_ = writeFailed_ = false;
   const QUrl address(url);
   file_ = std::make_unique<QSaveFile>(target->ShellPath());
-  if (!UsableAddress(address) || !file_->open(QIODevice::WriteOnly)) {
-    const int32_t code = UsableAddress(address) ? kErrorFileWrite : int32_t(QNetworkReply::ProtocolUnknownError);
+  const bool threads = UsableAddress(address) && NetworkThreadsFree(address);
+  if (!UsableAddress(address) || !threads || !file_->open(QIODevice::WriteOnly)) {
+    const int32_t code = !UsableAddress(address) ? int32_t(QNetworkReply::ProtocolUnknownError)
+                         : !threads              ? int32_t(QNetworkReply::UnknownNetworkError)
+                                                 : kErrorFileWrite;
     // Events always come later, from the event loop, never inside the call that started the download.
     QTimer::singleShot(0, this, [this, code] { FailDownload(code); });
     return;

@@ -16,7 +16,7 @@
 #include "platform/Timer.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 using Platform::Environment;
 

@@ -23,9 +23,11 @@
 #include "colorwindows/winINFO.h"
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/HTTPSocket.h"
 #include "platform/Picture.h"
 #include "platform/PrintSystem.h"
 #include "support/Fixture.h"
+#include "support/LoopbackServer.h"
 #include "support/OwnXServer.h"
 #include "support/TestMain.h"
 #include "ThreadLimit.h"
@@ -35,6 +37,7 @@ namespace {
 const char* const kFolderVariable = "PIXMURA_THREAD_SHORTAGE_FOLDER";
 const char* const kOwnVariable = "PIXMURA_THREAD_SHORTAGE_OWN";
 const char* const kFollowVariable = "PIXMURA_THREAD_SHORTAGE_FOLLOW";
+const char* const kAnswerVariable = "PIXMURA_THREAD_SHORTAGE_ANSWER";
 
 // The test picture: 2400 x 1600 pixels in five upright stripes of 480 pixels, of these colours, but for
 // its last 100 rows, of a colour of their own; 16 bits a channel (each value 257 times the 8-bit one),
@@ -278,6 +281,16 @@ class ThreadShortageChild : public FixtureTest {
     QCOMPARE(saved, QString());
     QCOMPARE(modMAIN::image_FolderObject->AbsolutePath(), folder + QStringLiteral("/stripes.png"));
   }
+
+  // A text from a web site on the loopback address, named by its name as the update check names its
+  // site, fetched as the update check fetches its version file: the answer the variable names, or none.
+  void aWebSiteAnswersOrIsNotReached() {
+    LoopbackServer site;
+    site.Serve(QStringLiteral("/pixmura.ver"), QByteArray("2.6 20091231"));
+    Platform::HTTPSocket socket;
+    const QString answer = socket.Get(QStringLiteral("http://localhost:%1/pixmura.ver").arg(site.Port()), 4, 1000);
+    QCOMPARE(answer, qEnvironmentVariable(kAnswerVariable));
+  }
 };
 
 // Only in the child the test starts, before the program starts.
@@ -418,6 +431,31 @@ class ThreadShortageTests : public FixtureTest {
         "theDialogsListTheirFolders", limit, 0,
         {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
          QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(kFollowVariable), follow)});
+    const QByteArray wrong = NotAsExpected(child, QString());
+    QVERIFY2(wrong.isEmpty(), wrong.constData());
+  }
+
+  // A text fetched from a web site by its name, as the update check fetches its version file, on a
+  // screen (the test's own X server) for a user whose processes may run only so many threads: the
+  // program's first, Qt's two for the screen, one held for the test library, one drawing thread and the
+  // two the program keeps free, or one fewer. Qt's network access starts a thread of its own and one for
+  // the name lookup and, refused one, waits for good. With one thread free the fetch ends at once
+  // without an answer, as when no server answers; with both it brings the answer.
+  void aWebSiteShortOfThreads_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("5: one thread free") << 5 << QString();
+    QTest::newRow("6: two threads free") << 6 << QStringLiteral("2.6 20091231");
+  }
+  void aWebSiteShortOfThreads() {
+    QFETCH(int, limit);
+    QFETCH(QString, answer);
+    const OwnXServer::Server screen;
+    QVERIFY2(!screen.display().isEmpty(), screen.why().constData());
+    const ThreadLimit::Outcome child = RunShortOfThreads(
+        "aWebSiteAnswersOrIsNotReached", limit, 0,
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
+         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(kAnswerVariable), answer)});
     const QByteArray wrong = NotAsExpected(child, QString());
     QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
