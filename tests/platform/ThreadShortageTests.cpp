@@ -341,6 +341,19 @@ QByteArray NotAsExpected(const ThreadLimit::Outcome& child, const QString& refus
              : child.output;
 }
 
+// The test function run as the child above on a screen, an X server of the test's own, without a
+// desktop bus, for a user whose processes may run `limit` threads besides the child's first, with the
+// variable set to the value: empty when it did every step, else what happened.
+QByteArray OnAScreenDidEveryStep(const char* function, int limit, const char* variable, const QString& value) {
+  const OwnXServer::Server screen;
+  if (screen.display().isEmpty()) return screen.why();
+  const ThreadLimit::Outcome child = RunShortOfThreads(
+      function, limit, 0,
+      {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
+       QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(variable), value)});
+  return NotAsExpected(child, QString());
+}
+
 class ThreadShortageTests : public FixtureTest {
   Q_OBJECT
  private slots:
@@ -425,13 +438,7 @@ class ThreadShortageTests : public FixtureTest {
   void theDialogsListTheirFolders() {
     QFETCH(int, limit);
     QFETCH(QString, follow);
-    const OwnXServer::Server screen;
-    QVERIFY2(!screen.display().isEmpty(), screen.why().constData());
-    const ThreadLimit::Outcome child = RunShortOfThreads(
-        "theDialogsListTheirFolders", limit, 0,
-        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
-         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(kFollowVariable), follow)});
-    const QByteArray wrong = NotAsExpected(child, QString());
+    const QByteArray wrong = OnAScreenDidEveryStep("theDialogsListTheirFolders", limit, kFollowVariable, follow);
     QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
 
@@ -450,13 +457,7 @@ class ThreadShortageTests : public FixtureTest {
   void aWebSiteShortOfThreads() {
     QFETCH(int, limit);
     QFETCH(QString, answer);
-    const OwnXServer::Server screen;
-    QVERIFY2(!screen.display().isEmpty(), screen.why().constData());
-    const ThreadLimit::Outcome child = RunShortOfThreads(
-        "aWebSiteAnswersOrIsNotReached", limit, 0,
-        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + screen.display(),
-         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("%1=%2").arg(QLatin1String(kAnswerVariable), answer)});
-    const QByteArray wrong = NotAsExpected(child, QString());
+    const QByteArray wrong = OnAScreenDidEveryStep("aWebSiteAnswersOrIsNotReached", limit, kAnswerVariable, answer);
     QVERIFY2(wrong.isEmpty(), wrong.constData());
   }
 };
