@@ -166,6 +166,14 @@ void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse) { Refusal() 
 
 bool AllocationRefused(qint64 bytes) { return Refusal() && Refusal()(bytes); }
 
+void MakeSureOf(qint64 bytes) {
+  if (AllocationRefused(bytes)) throw OutOfMemoryException(QStringLiteral("Not enough memory for %1 bytes").arg(bytes));
+}
+
+qint64 ImageBytes(int w, int h, QImage::Format format) {
+  return qint64(RowBytes(std::max(w, 0), format)) * std::max(h, 0);
+}
+
 QImage AllocateImage(int w, int h, QImage::Format format, bool* zeroed) {
   if (zeroed) *zeroed = false;
   if (!Picture::SizeAllowed(w, h))

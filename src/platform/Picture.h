@@ -196,6 +196,13 @@ void PreparePlane(int w, int h);
 void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse);
 // True when the allocation is to fail (always false unless a test set a refusal).
 bool AllocationRefused(qint64 bytes);
+// Makes sure of the memory for `bytes` that Qt's own code is about to ask for on the program's behalf (a
+// whole picture made by a conversion, a scale or a copy): throws OutOfMemoryException when it cannot be
+// had, as a picture of the program's own would not be (AllocationRefused). Qt may write into a picture it
+// could not make, before the caller could look at it; so the memory is made sure of first.
+void MakeSureOf(qint64 bytes);
+// The bytes of a QImage of w x h in the format, as Qt lays it out.
+qint64 ImageBytes(int w, int h, QImage::Format format);
 
 // One row of 32-bit pixels narrowed to R, G, B bytes, and back to opaque 32-bit pixels.
 void Rgb32ToRgb888(const QRgb* s, uchar* d, int w);
