@@ -19,6 +19,7 @@
 #include "gradients/modGRADIENT.h"
 #include "palettes/modBRUSHES.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/AddressSpace.h"
 #include "platform/ClipboardPicture.h"
 #include "platform/Environment.h"
 #include "platform/Shell.h"
@@ -40,6 +41,8 @@ void App::Start(const QStringList& documents) {
   Event_Open();
   for (const QString& path : documents) Event_OpenDocument(Platform::FolderItem::FromPath(path));
   winMAIN::instance()->Event_Open();
+  // Under a limit on the program's memory, its pictures leave a reserve for the rest of it from now on.
+  Platform::AddressSpace::KeepReserve();
   // Once per start, after the main window's initialisation has read the settings and shown the window;
   // never against the placeholder address, which cannot answer.
   if (Update_Check_Due(Platform::Environment::LocalNow()) && !Update_Site_Is_Placeholder()) Check_for_Update(false);

@@ -312,6 +312,8 @@ void FlipPartly(QImage& img, const QRect& a, bool horizontal, T white) {
       for (int x = in.left(); x <= in.right(); ++x) at(x, y) = line[size_t(x - in.left())];
     }
   } else {
+    // A whole copy of the area: under a limit on the program's memory it leaves the reserve as a picture does.
+    Platform::MakeSureOf(qint64(in.width()) * in.height() * qint64(sizeof(T)));
     std::vector<T> copy(size_t(in.width()) * size_t(in.height()));
     for (int y = in.top(); y <= in.bottom(); ++y)
       for (int x = in.left(); x <= in.right(); ++x) copy[size_t(y - in.top()) * in.width() + (x - in.left())] = at(x, y);

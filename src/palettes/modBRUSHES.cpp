@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/PictureFiles.h"
 #include "mainwindow/winMAIN.h"
+#include "platform/RuntimeError.h"
 #include "palettes/classPATTERNS.h"
 #include "platform/PictureIO.h"
 #include "platform/RegularFiles.h"
@@ -20,9 +21,14 @@ namespace {
 QString Write_Installed_Sheet(const Platform::FolderItemPtr& file) {
   const Platform::PicturePtr builtIn = Resources::pixmura_brushes();
   if (!builtIn) return QStringLiteral("The built-in fill patterns are missing.");
-  const Platform::WriteResult r =
-      Platform::PictureIO::Write(Platform::PictureIO::ImageToWrite(*builtIn), file->ShellPath(), "png");
-  return r.ok ? QString() : (r.error.isEmpty() ? QStringLiteral("The file could not be written.") : r.error);
+  try {
+    const Platform::WriteResult r =
+        Platform::PictureIO::Write(Platform::PictureIO::ImageToWrite(*builtIn), file->ShellPath(), "png");
+    return r.ok ? QString() : (r.error.isEmpty() ? QStringLiteral("The file could not be written.") : r.error);
+  } catch (const Platform::OutOfMemoryException&) {
+    // Without the memory the sheet is written at a later start; the built-in one serves meanwhile.
+    return QStringLiteral("Not enough memory to write the fill patterns.");
+  }
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/HeapSettings.h"
 
+#include "platform/AddressSpace.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
@@ -24,13 +26,19 @@ constexpr int kMapThresholdCeiling = 4 * 1024 * 1024 * int(sizeof(long));
 constexpr int kTrimThresholdCeiling = 2 * kMapThresholdCeiling;
 // glibc's limit on blocks with pages of their own, which its rule leaves alone.
 constexpr int kMappedBlocks = 65536;
+// Under a limit on the program's address space: glibc gives each thread that allocates a heap of its own,
+// up to eight for each processor, and each heap takes 64 MB of the address space at once (twice that while
+// it is made), most of it never used. There the threads share this many heaps (the first among them), so
+// that a thread started late (a file dialog's folder reader) finds a heap instead of the room for one.
+constexpr int kHeapsUnderLimit = 2;
 #endif
 
 }  // namespace
 
 bool TunedByUser() {
   static const bool tuned = [] {
-    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_"})
+    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_",
+                             "MALLOC_TOP_PAD_", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"})
       if (std::getenv(name)) return true;
     return false;
   }();
@@ -43,6 +51,7 @@ void UseProgramSettings() {
   mallopt(M_TRIM_THRESHOLD, kTrimThresholdCeiling);
   mallopt(M_MMAP_THRESHOLD, kMapThresholdCeiling);
   mallopt(M_MMAP_MAX, kMappedBlocks);
+  if (AddressSpace::Limited()) mallopt(M_ARENA_MAX, kHeapsUnderLimit);
 #endif
 }
 

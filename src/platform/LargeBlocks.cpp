@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AddressSpace.h"
+
 namespace Platform::LargeBlocks {
 
 namespace {
@@ -69,6 +71,8 @@ void* FreshPages(size_t size, bool largePages) {
   // Mapped on its own, one page more than asked, and cut to the aligned part: unmapped, it goes back to
   // the system at once, where memory freed into the heap may stay with the program.
   const size_t span = size + kPage;
+  // Under a limit on the program's memory, the rest of the program keeps its reserve.
+  if (!AddressSpace::LeavesReserve(qint64(span))) return nullptr;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const uintptr_t from = reinterpret_cast<uintptr_t>(raw);
@@ -321,21 +325,7 @@ void* Take(size_t bytes, bool* zeroed) {
   void* data = FreshPages(size);
   if (!data) {
     // Without the kept blocks the memory may be there.
-    Stale stale;
-    {
-      std::unique_lock<std::mutex> hold(b.lock);
-      try {
-        stale.reserve(b.spares.size() + b.releasing.size());
-      } catch (const std::bad_alloc&) {
-        return nullptr;
-      }
-      for (void* s : b.spares) Drop(b, s, stale);
-      b.spares.clear();
-      b.spareBytes = 0;
-      // Those let go but not yet freed as well.
-      TakeReleasing(b, hold, stale);
-    }
-    Free(stale);
+    LetGoOfKept();
     data = FreshPages(size);
     if (!data) return nullptr;
   }
@@ -351,6 +341,27 @@ void* Take(size_t bytes, bool* zeroed) {
   }
   FreePages(data, size);
   return nullptr;
+}
+
+bool LetGoOfKept() {
+  Blocks& b = State();
+  Stale stale;
+  {
+    std::unique_lock<std::mutex> hold(b.lock);
+    try {
+      stale.reserve(b.spares.size() + b.releasing.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (void* s : b.spares) Drop(b, s, stale);
+    b.spares.clear();
+    b.spareBytes = 0;
+    // Those let go but not yet freed as well.
+    TakeReleasing(b, hold, stale);
+  }
+  const bool any = !stale.empty();
+  Free(stale);
+  return any;
 }
 
 void Give(void* block) {

@@ -21,6 +21,9 @@ constexpr size_t kPage = size_t(2) << 20;
 // is known to be so (fresh from the system, or made ready and not handed out since): the caller then
 // need not clear it.
 void* Take(size_t bytes, bool* zeroed = nullptr);
+// Frees every kept block, and those let go that the thread of Prepare has yet to free, at once: for when
+// memory runs short. False when there were none (or no memory to list them).
+bool LetGoOfKept();
 // Gives back a block from Take (nullptr is ignored); the oldest kept blocks beyond the limits are freed,
 // on the thread of Prepare once it runs.
 void Give(void* block);

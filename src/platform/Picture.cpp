@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/AddressSpace.h"
 #include "platform/Graphics.h"
 #include "platform/LargeBlocks.h"
 #include "platform/RuntimeError.h"
@@ -164,7 +165,26 @@ void KeepMemoryFor(int w, int h) {
 
 void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse) { Refusal() = std::move(refuse); }
 
-bool AllocationRefused(qint64 bytes) { return Refusal() && Refusal()(bytes); }
+namespace {
+
+// The reserve is kept from allocations of at least this many bytes: the pictures of the program's own
+// controls (palettes, cursors, brush tips) are part of what it is kept for.
+constexpr qint64 kReservedFrom = qint64(1) << 20;
+
+// Whether `bytes` more leave the reserve under a limit on the program's memory; when they would not, what
+// the program keeps for pictures to come goes first (the blocks and tiles kept, the heap's free pages at
+// its top), and they are asked again.
+bool LeavesReserve(qint64 bytes) {
+  if (bytes < kReservedFrom || AddressSpace::LeavesReserve(bytes)) return true;
+  LargeBlocks::LetGoOfKept();
+  TiledPlane::LetGoOfFreeTiles();
+  malloc_trim(0);
+  return AddressSpace::LeavesReserve(bytes);
+}
+
+}  // namespace
+
+bool AllocationRefused(qint64 bytes) { return (Refusal() && Refusal()(bytes)) || !LeavesReserve(bytes); }
 
 void MakeSureOf(qint64 bytes) {
   if (AllocationRefused(bytes)) throw OutOfMemoryException(QStringLiteral("Not enough memory for %1 bytes").arg(bytes));

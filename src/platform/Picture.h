@@ -194,7 +194,9 @@ void PreparePlane(int w, int h);
 // Memory shortage on demand, for tests: while a refusal is set, every allocation of a picture, a large
 // buffer or a history state of `bytes` for which it answers true fails as the memory would.
 void SetAllocationRefusal(std::function<bool(qint64 bytes)> refuse);
-// True when the allocation is to fail (always false unless a test set a refusal).
+// True when the allocation is to fail: a test refused it, or, under a limit on the program's memory, it
+// would leave less than the reserve for the rest of the program (AddressSpace), also once what is kept for
+// pictures to come has been let go.
 bool AllocationRefused(qint64 bytes);
 // Makes sure of the memory for `bytes` that Qt's own code is about to ask for on the program's behalf (a
 // whole picture made by a conversion, a scale or a copy): throws OutOfMemoryException when it cannot be

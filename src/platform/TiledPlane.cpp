@@ -46,14 +46,21 @@ class TilePool {
   // A slot of `size` bytes, given back when the handle goes; nullptr when the memory cannot be had.
   std::shared_ptr<const void> Take(size_t size) {
     void* slot = nullptr;
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      std::vector<void*>& free = free_[size];
-      if (free.empty() && !AddSlab(size)) return nullptr;
-      slot = free.back();
-      free.pop_back();
-      freeBytes_ -= size;
-      ++slabs_[SlabOf(slot)].used;
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        std::vector<void*>& free = free_[size];
+        if (!free.empty()) {
+          slot = free.back();
+          free.pop_back();
+          freeBytes_ -= size;
+          ++slabs_[SlabOf(slot)].used;
+          break;
+        }
+      }
+      // A new slab is asked for without the lock: short of memory, the asking frees what is kept, the
+      // pool's own empty slabs among it.
+      if (!AddSlab(size)) return nullptr;
     }
     try {
       return std::shared_ptr<const void>(slot, [](const void* s) { Instance().Give(const_cast<void*>(s)); });
@@ -73,6 +80,23 @@ class TilePool {
   void KeepAtLeast(size_t bytes) {
     const std::lock_guard<std::mutex> hold(lock_);
     keep_ = std::max(keep_, bytes);
+  }
+
+  // Frees every empty slab now; those freed later are kept up to the limit as before.
+  void LetGo() {
+    std::vector<void*> stale;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      const size_t keep = keep_;
+      keep_ = 0;
+      try {
+        Trim(stale);
+      } catch (const std::bad_alloc&) {
+        // No memory to list them: those listed go.
+      }
+      keep_ = keep;
+    }
+    for (void* s : stale) LargeBlocks::FreePages(s, kSlab);
   }
 
   // Frees the empty slabs beyond `bytes` of free slots.
@@ -98,6 +122,7 @@ class TilePool {
     if (AllocationRefused(qint64(kSlab))) return false;
     uchar* slab = static_cast<uchar*>(LargeBlocks::FreshPages(kSlab, false));
     if (!slab) return false;
+    const std::lock_guard<std::mutex> hold(lock_);
     try {
       slabs_[SlabOf(slab)] = Slab{size, 0};
       std::vector<void*>& free = free_[size];
@@ -453,5 +478,6 @@ std::vector<QRect> TiledPlane::Differences(const TiledPlane& other) const {
 size_t TiledPlane::TileMemory() { return TilePool::Instance().Held(); }
 
 void TiledPlane::KeepTileMemory(size_t bytes) { TilePool::Instance().Keep(bytes); }
+void TiledPlane::LetGoOfFreeTiles() { TilePool::Instance().LetGo(); }
 
 }  // namespace Platform

@@ -101,6 +101,8 @@ class TiledPlane {
   static size_t TileMemory();
   // Frees the memory kept for tiles to come beyond `bytes`.
   static void KeepTileMemory(size_t bytes);
+  // Frees the memory kept for tiles to come now (memory runs short); the limit stays for later.
+  static void LetGoOfFreeTiles();
 
  private:
   TiledPlane(int w, int h, int depth);

@@ -7,12 +7,17 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include "support/AddressLimit.h"
 #include "support/Fixture.h"
 #include "support/TestMain.h"
 
@@ -22,6 +27,8 @@ constexpr size_t MB = size_t(1) << 20;
 
 // Set in the child alone: the bytes of the block it asks for.
 const char* const kChildVariable = "PIXMURA_HEAP_SETTINGS_BLOCK";
+// Set in the child alone: it starts threads that allocate.
+const char* const kThreadsVariable = "PIXMURA_HEAP_SETTINGS_THREADS";
 
 }  // namespace
 
@@ -43,7 +50,51 @@ class HeapSettingsChild : public QObject {
   }
 };
 
+// In the child: starts threads that each allocate a little and wait, and says how much address space
+// each took.
+class HeapThreadsChild : public QObject {
+  Q_OBJECT
+ private slots:
+  void threads() {
+    constexpr int kThreads = 4;
+    const qint64 before = AddressLimit::Mapped();
+    std::mutex m;
+    std::condition_variable changed;
+    int started = 0;
+    bool go = false;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&] {
+        void* volatile little = std::malloc(100);
+        std::unique_lock lock(m);
+        ++started;
+        changed.notify_all();
+        changed.wait(lock, [&] { return go; });
+        std::free(little);
+      });
+    {
+      std::unique_lock lock(m);
+      changed.wait(lock, [&] { return started == kThreads; });
+    }
+    const qint64 each = (AddressLimit::Mapped() - before) / kThreads;
+    {
+      const std::lock_guard lock(m);
+      go = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads) t.join();
+    std::printf("mapped for each thread: %lld MB\n", static_cast<long long>(each >> 20));
+    std::fflush(stdout);
+  }
+};
+
 // Only in the child the test starts.
+static const bool threadsChildRegistered = [] {
+  if (qEnvironmentVariableIsEmpty(kThreadsVariable)) return false;
+  TestSupport::Registry().emplace_back("HeapThreadsChild", [] { return new HeapThreadsChild(); });
+  return true;
+}();
+
 static const bool childRegistered = [] {
   if (qEnvironmentVariableIsEmpty(kChildVariable)) return false;
   TestSupport::Registry().emplace_back("HeapSettingsChild", [] { return new HeapSettingsChild(); });
@@ -92,6 +143,37 @@ class HeapSettingsTests : public QObject {
     QVERIFY2(said.hasMatch(), qPrintable(output));
     const int blocksMapped = said.captured(1).toInt();
     QCOMPARE(blocksMapped, mapped);
+  }
+
+  // Each thread that allocates gets a heap of its own from the C library, 64 MB of address space, up to
+  // eight for each processor; under a limit on the address space, threads share the program's heaps
+  // instead: what a new thread takes is its stack (8 MB) alone.
+  void threadsShareHeapsUnderALimit_data() {
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("no limit") << false;
+    QTest::newRow("a limit") << true;
+  }
+  void threadsShareHeapsUnderALimit() {
+    QFETCH(bool, limited);
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    QSKIP("Only the C library's allocator gives threads heaps of their own");
+#endif
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"}) env.remove(QLatin1String(name));
+    env.insert(QLatin1String(kThreadsVariable), QStringLiteral("1"));
+    if (limited) env.insert(QLatin1String(AddressLimit::kRoomVariable), QString::number(qint64(4) << 30));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("HeapThreadsChild")});
+    const bool finished = child.waitForFinished(Fixture::kEventLimitMs);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("mapped for each thread: (-?\\d+) MB")).match(output);
+    QVERIFY2(said.hasMatch(), qPrintable(output));
+    const int each = said.captured(1).toInt();
+    if (limited) QVERIFY2(each < 32, qPrintable(output));
+    else QVERIFY2(each >= 64, qPrintable(output));
   }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/Environment.h"
 #include "platform/ModalHost.h"
 #include "platform/RuntimeError.h"
+#include "support/AddressLimit.h"
 #include "support/Fixture.h"
 
 namespace TestSupport {
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   qputenv("QTEST_DISABLE_STACK_DUMP", "1");
   EndAtOnceOnACrash();
 
+  // A child that a test runs under a limit on its address space has it before the program starts.
+  AddressLimit::LimitAtStart();
   App app(argc, argv);
   Platform::Environment::SetTesting(true);
   Platform::ModalHost::SetScripted(true);
