@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace PatternFills {
@@ -95,13 +96,10 @@ QRect OnRgb32(Picture& pic, F&& flood) {
     pic.NoteChanged(filled);
     return filled;
   }
-  QImage work = img.convertToFormat(QImage::Format_RGB32);
-  if (work.isNull()) throw Platform::OutOfMemoryException(QStringLiteral("Not enough memory to fill the picture"));
+  QImage work = Platform::Converted(img, QImage::Format_RGB32);
   const QRect filled = flood(work);
   if (!filled.isEmpty()) {
-    QImage back = work.convertToFormat(img.format());
-    if (back.isNull()) throw Platform::OutOfMemoryException(QStringLiteral("Not enough memory to fill the picture"));
-    img = back;
+    img = Platform::Converted(work, img.format());
     pic.NoteChanged(QRect(0, 0, pic.Width(), pic.Height()));
   }
   return filled;

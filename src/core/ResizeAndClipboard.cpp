@@ -15,6 +15,7 @@
 #include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 #include "platform/Text.h"
 #include "text/Text2Placement.h"
@@ -75,8 +76,7 @@ void Change_Canvas(const std::function<PicturePtr()>& build) {
 
 // The clipboard's picture: the colour plane with the mask as alpha (opaque where there is no mask).
 void Put_On_Clipboard(const PicturePtr& picture) {
-  QImage image = std::as_const(*picture).Image().convertToFormat(QImage::Format_ARGB32);
-  if (image.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to copy the picture"));
+  QImage image = Platform::Converted(std::as_const(*picture).Image(), QImage::Format_ARGB32);
   if (PicturePtr mask = picture->MaskIfAny()) {
     for (int y = 0; y < image.height(); ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));

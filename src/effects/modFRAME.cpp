@@ -13,6 +13,7 @@
 #include "mainwindow/winMAIN.h"
 #include "platform/Graphics.h"
 #include "platform/Numbers.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace modFRAME {
@@ -167,9 +168,7 @@ bool Frame_Picture(Platform::Picture& picture, FrameShape shape, bool feathered,
     // The picture as it shows over white, made whole before anything changes.
     PicturePtr shown = Platform::Picture::Create(picture.Width(), picture.Height(), 32);
     shown->Graphics().DrawPicture(picture.shared_from_this(), 0, 0);
-    QImage flat = shown->Image().convertToFormat(plane.format());
-    if (flat.isNull()) throw Platform::OutOfMemoryException(QStringLiteral("Not enough memory for the frame"));
-    plane = std::move(flat);
+    plane = Platform::Converted(shown->Image(), plane.format());
   }
   if (shape == FrameShape::Rectangle) FrameRectangle(plane, values, feathered);
   else FrameOval(plane, values, feathered);

@@ -7,6 +7,7 @@
 #include "gradients/winGradient.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
+#include "platform/QtPictures.h"
 
 namespace modGRADIENT {
 
@@ -47,7 +48,7 @@ int64_t Gradient_Overlay(Platform::Picture& area, Platform::Color replace, const
   const QImage* outline = nullptr;
   QImage outlineGrey;
   if (outline_mask) {
-    outlineGrey = outline_mask->Image().convertToFormat(QImage::Format_Grayscale8);
+    outlineGrey = Platform::Converted(outline_mask->Image(), QImage::Format_Grayscale8);
     outline = &outlineGrey;
   }
 

@@ -22,6 +22,7 @@
 #include "platform/AddressSpace.h"
 #include "platform/Graphics.h"
 #include "platform/LargeBlocks.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace Platform {
@@ -347,16 +348,33 @@ void Picture::ReadRow(int y, QRgb* out) const {
 
 namespace {
 
-// The image's colour plane at the format. Narrowed from opaque 32-bit words to bytes, it is made in the
-// program's own memory: a large picture's plane then takes its pages as the others do, and gives them
-// back to the kept blocks when it goes (a photo opened is such a plane, dropped from the undo history
-// once it fills).
-QImage ColourPlane(const QImage& image, QImage::Format format) {
-  if (image.format() != QImage::Format_RGB32 || format != QImage::Format_RGB888) return image.convertToFormat(format);
-  QImage plane = AllocateImage(image.width(), image.height(), format);
-  for (int y = 0; y < image.height(); ++y)
-    Rgb32ToRgb888(reinterpret_cast<const QRgb*>(image.constScanLine(y)), plane.scanLine(y), image.width());
-  return plane;
+// The image's colour plane at the format. Between RGB32 and RGB888 it is made in the program's own
+// memory: a large picture's plane then takes its pages as the others do, and gives them back to the kept
+// blocks when it goes (a photo opened is such a plane, dropped from the undo history once it fills).
+// Other formats are converted by Qt once the memory for what it makes is sure.
+QImage ColourPlane(const QImage& image, QImage::Format format) { return Converted(image, format); }
+
+// The mask that the image's alpha gives (255 - alpha: white is transparent). An image of another format
+// than ARGB32 is read through Qt a band of rows at a time, so that no 32-bit copy of the whole picture is
+// made for it.
+QImage MaskFromAlpha(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  QImage m = AllocateImage(w, h, QImage::Format_Grayscale8);
+  constexpr int kBand = 64;
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    const int rows = std::min(kBand, h - y0);
+    QImage band;
+    if (image.format() != QImage::Format_ARGB32) {
+      band = image.copy(0, y0, w, rows).convertToFormat(QImage::Format_ARGB32);
+      if (band.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to read the transparency"));
+    }
+    for (int y = y0; y < y0 + rows; ++y) {
+      const QRgb* src = reinterpret_cast<const QRgb*>(band.isNull() ? image.constScanLine(y) : band.constScanLine(y - y0));
+      uchar* dst = m.scanLine(y);
+      for (int x = 0; x < w; ++x) dst[x] = uchar(255 - qAlpha(src[x]));
+    }
+  }
+  return m;
 }
 
 }  // namespace
@@ -365,18 +383,8 @@ PicturePtr Picture::FromImage(const QImage& image, int depth) {
   if (image.isNull()) throw OutOfMemoryException(QStringLiteral("The picture could not be made"));
   if (depth != 24) depth = 32;
   QImage colour = ColourPlane(image, FormatForDepth(depth));
-  if (colour.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to convert the picture"));
   auto pic = std::make_shared<Picture>(Private{}, std::move(colour), depth, false);
-  if (image.hasAlphaChannel()) {
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    QImage m = AllocateImage(argb.width(), argb.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < argb.height(); ++y) {
-      const QRgb* src = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      uchar* dst = m.scanLine(y);
-      for (int x = 0; x < argb.width(); ++x) dst[x] = uchar(255 - qAlpha(src[x]));
-    }
-    pic->mask_ = std::make_shared<Picture>(Private{}, std::move(m), 8, true);
-  }
+  if (image.hasAlphaChannel()) pic->mask_ = std::make_shared<Picture>(Private{}, MaskFromAlpha(image), 8, true);
   return pic;
 }
 
@@ -501,12 +509,25 @@ QImage Picture::ToARGB(const QRect& wanted) const {
   const QRect area = wanted.intersected(QRect(0, 0, Width(), Height()));
   if (area.isEmpty()) return QImage();
   const QImage& image = Image();
-  // Made by Qt, through the program's allocation check all the same.
-  if (AllocationRefused(qint64(area.width()) * area.height() * 4))
-    throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
-  QImage out = (area.size() == image.size() ? image : image.copy(area))
-                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to draw the picture"));
+  // Opaque pixels first, made in the program's own memory.
+  QImage out = AllocateImage(area.width(), area.height(), QImage::Format_ARGB32_Premultiplied);
+  const int x0 = area.left();
+  for (int y = 0; y < area.height(); ++y) {
+    QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const int sy = area.top() + y;
+    switch (image.format()) {
+      case QImage::Format_RGB32: {
+        const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(sy)) + x0;
+        for (int x = 0; x < area.width(); ++x) d[x] = s[x] | 0xFF000000u;
+        break;
+      }
+      case QImage::Format_RGB888:
+        Rgb888ToRgb32(image.constScanLine(sy) + 3 * x0, d, area.width());
+        break;
+      default:
+        for (int x = 0; x < area.width(); ++x) d[x] = ToQRgb(Pixel(x0 + x, sy));
+    }
+  }
   if (!NeedsAlpha()) return out;
   const bool white = Transparent != 0;
   const QImage* m = mask_ && !MaskOpaque() ? &mask_->image_ : nullptr;
@@ -527,10 +548,17 @@ QImage Picture::ToARGB(const QRect& wanted) const {
   return out;
 }
 
+// Copies the colour plane of src into dst (same size), converting between RGB32 and RGB888: the whole
+// plane, or the area alone.
+static void CopyPlane(const QImage& src, QImage& dst, QRect area = QRect());
+
 PicturePtr Picture::Clone() const {
   // Tiles never change: a copy of a tiled picture shares them.
-  QImage img = tiles_ ? QImage() : image_.copy();
-  if (!tiles_ && img.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to copy the picture"));
+  QImage img;
+  if (!tiles_) {
+    img = AllocateImage(image_.width(), image_.height(), image_.format());
+    CopyPlane(image_, img);
+  }
   auto pic = std::make_shared<Picture>(Private{}, std::move(img), depth_, isMask_);
   pic->tiles_ = tiles_;
   if (mask_) {
@@ -618,9 +646,7 @@ void Rgb888ToRgb32(const uchar* s, QRgb* d, int w) {
   Rgb888ToRgb32Scalar(s, d, w);
 }
 
-// Copies the colour plane of src into dst (same size), converting between RGB32 and RGB888: the whole
-// plane, or the area alone.
-static void CopyPlane(const QImage& src, QImage& dst, QRect area = QRect()) {
+static void CopyPlane(const QImage& src, QImage& dst, QRect area) {
   if (area.isNull()) area = src.rect();
   const int w = area.width(), x0 = area.left();
   const int sb = src.depth() / 8, db = dst.depth() / 8;
@@ -636,8 +662,7 @@ static void CopyPlane(const QImage& src, QImage& dst, QRect area = QRect()) {
     for (int y = area.top(); y <= area.bottom(); ++y)
       Rgb888ToRgb32(src.constScanLine(y) + x0 * 3, reinterpret_cast<QRgb*>(dst.scanLine(y)) + x0, w);
   } else {
-    const QImage converted = src.copy(area).convertToFormat(dst.format());
-    if (converted.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to copy the picture"));
+    const QImage converted = Converted(Copied(src, area), dst.format());
     for (int y = 0; y < converted.height(); ++y)
       std::memcpy(dst.scanLine(area.top() + y) + x0 * db, converted.constScanLine(y),
                   size_t(std::min<qsizetype>(qsizetype(w) * db, converted.bytesPerLine())));

@@ -13,11 +13,13 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Environment.h"
 #include "platform/ImageConverter.h"
 #include "platform/PngReader.h"
 #include "platform/PngWriter.h"
+#include "platform/QtPictures.h"
 #include "platform/RegularFiles.h"
 #include "platform/RuntimeError.h"
 
@@ -41,11 +43,12 @@ std::function<void(const QString&)>& CheckedHook() {
   return hook;
 }
 
-bool AllOpaque(const QImage& argb) {
-  for (int y = 0; y < argb.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x)
-      if (qAlpha(row[x]) != 255) return false;
+// True when the mask lets every pixel through (black, 0, everywhere).
+bool AllOpaque(const QImage& mask) {
+  for (int y = 0; y < mask.height(); ++y) {
+    const uchar* row = mask.constScanLine(y);
+    for (int x = 0; x < mask.width(); ++x)
+      if (row[x] != 0) return false;
   }
   return true;
 }
@@ -144,7 +147,7 @@ DecodedPicture ReadWithConverter(QFile& file, const QString& type) {
   QImageReader reader(folder.Path(QStringLiteral("out.png")), "png");
   d = ReadWithQt(reader);
   if (!d.picture) return d;
-  if (!d.picture->HasMask() || AllOpaque(d.picture->ToARGB())) {
+  if (!d.picture->HasMask() || AllOpaque(std::as_const(*d.picture->MaskIfAny()).Image())) {
     // An opaque picture: keep it as the 24-bit picture it was.
     d.picture = d.picture->CopyAtDepth(24);
     d.fileDepth = 24;
@@ -250,19 +253,20 @@ DecodedPicture PictureIO::ReadData(const QByteArray& data, qint64 maxPixels) {
 
 QImage PictureIO::ImageToWrite(const Picture& picture, const Picture* mask) {
   const QImage& colour = picture.Image();
-  if (!mask || mask->Width() != picture.Width() || mask->Height() != picture.Height()) {
-    if (colour.format() == QImage::Format_RGB32) return colour;
-    return colour.convertToFormat(QImage::Format_RGB32);
-  }
+  if (!mask || mask->Width() != picture.Width() || mask->Height() != picture.Height())
+    return Converted(colour, QImage::Format_RGB32);
   QImage out = AllocateImage(picture.Width(), picture.Height(), QImage::Format_ARGB32);
-  const QImage src = colour.format() == QImage::Format_RGB32 ? colour : colour.convertToFormat(QImage::Format_RGB32);
   const QImage& m = mask->Image();
   const int w = out.width();
+  // A 24-bit plane is widened a row at a time into the picture made for the file.
+  const bool wide = colour.format() == QImage::Format_RGB32;
+  const QImage src = wide || colour.format() == QImage::Format_RGB888 ? colour : Converted(colour, QImage::Format_RGB32);
   for (int y = 0; y < out.height(); ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    const uchar* a = m.constScanLine(y);
     QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < w; ++x) d[x] = (s[x] & 0xFFFFFFu) | (QRgb(255 - a[x]) << 24);
+    if (src.format() == QImage::Format_RGB888) Rgb888ToRgb32(src.constScanLine(y), d, w);
+    else std::memcpy(d, src.constScanLine(y), size_t(w) * 4);
+    const uchar* a = m.constScanLine(y);
+    for (int x = 0; x < w; ++x) d[x] = (d[x] & 0xFFFFFFu) | (QRgb(255 - a[x]) << 24);
   }
   return out;
 }

@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/Picture.h"
 #include "platform/PictureIO.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace Platform {
@@ -89,9 +92,56 @@ const QList<QRgb>& SixteenColours() {
   return t;
 }
 
-QImage NotNull(QImage img) {
-  if (img.isNull()) throw OutOfMemoryException(QStringLiteral("Not enough memory to change the colour depth"));
-  return img;
+// Each pixel becomes the entry of the table nearest to it, the sum of the differences of red, green and
+// blue measuring the distance (the first entry of the nearest wins); no dithering. Made in memory of the
+// program's own: Qt's conversion with a colour table first copies the picture at 32 bits, and writes into
+// its indexed picture without looking whether it could be made.
+QImage Nearest(const QImage& rgb, const QList<QRgb>& table) {
+  QImage out = AllocateImage(rgb.width(), rgb.height(), QImage::Format_Indexed8);
+  out.setColorTable(table);
+  const auto nearest = [&table](QRgb c) {
+    int best = 0, bestDistance = INT_MAX;
+    for (int i = 0; i < int(table.size()); ++i) {
+      const QRgb t = table[i];
+      const int d = std::abs(qRed(c) - qRed(t)) + std::abs(qGreen(c) - qGreen(t)) + std::abs(qBlue(c) - qBlue(t));
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+    return uchar(best);
+  };
+  for (int y = 0; y < rgb.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* d = out.scanLine(y);
+    // Neighbours often share their colour: the last one found is kept.
+    QRgb last = 0;
+    uchar index = nearest(0);
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QRgb c = s[x] & 0xFFFFFFu;
+      if (c != last) {
+        last = c;
+        index = nearest(c);
+      }
+      d[x] = index;
+    }
+  }
+  return out;
+}
+
+// Five bits of each of red, green and blue, widened again to eight as a PNG reader does it (the five bits
+// repeated below themselves), in one 32-bit picture of the program's own.
+QImage FiveBitsEach(const QImage& rgb) {
+  QImage out = AllocateImage(rgb.width(), rgb.height(), QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QRgb top = s[x] & 0xF8F8F8u;
+      d[x] = 0xFF000000u | top | ((top >> 5) & 0x070707u);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -99,23 +149,19 @@ QImage NotNull(QImage img) {
 QImage ReduceToDepth(const Picture& picture, PngDepth depth) {
   const QImage rgb = PictureIO::ImageToWrite(picture);
   switch (depth) {
-    case PngDepth::BlackAndWhite:
-      return NotNull(rgb.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither));
+    case PngDepth::BlackAndWhite: return Converted(rgb, QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither);
     case PngDepth::Grays4: return Greys(rgb, 4);
     case PngDepth::Grays16: return Greys(rgb, 16);
     case PngDepth::Grays256: return Greys(rgb, 256);
-    case PngDepth::Colors16:
-      return NotNull(rgb.convertToFormat(QImage::Format_Indexed8, SixteenColours(), Qt::DiffuseDither));
-    case PngDepth::Colors256:
-      return NotNull(rgb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither));
-    case PngDepth::Thousands:
-      return NotNull(NotNull(rgb.convertToFormat(QImage::Format_RGB555)).convertToFormat(QImage::Format_RGB32));
+    case PngDepth::Colors16: return Nearest(rgb, SixteenColours());
+    case PngDepth::Colors256: return Converted(rgb, QImage::Format_Indexed8, Qt::DiffuseDither);
+    case PngDepth::Thousands: return FiveBitsEach(rgb);
     case PngDepth::Millions: return rgb;
     case PngDepth::MillionsPlus: {
       // Always with an alpha channel: opaque where the picture has no mask.
       const PicturePtr mask = picture.MaskIfAny();
       if (mask) return PictureIO::ImageToWrite(picture, mask.get());
-      return NotNull(rgb.convertToFormat(QImage::Format_ARGB32));
+      return Converted(rgb, QImage::Format_ARGB32);
     }
   }
   return rgb;

@@ -9,6 +9,7 @@
 
 #include "platform/LargeBlocks.h"
 #include "platform/Picture.h"
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace Platform {
@@ -307,8 +308,7 @@ TiledPlanePtr TiledPlane::FromImage(const QImage& source, int depth, const Tiled
   QImage converted;
   const QImage* image = &source;
   if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_RGB888) {
-    converted = source.convertToFormat(QImage::Format_RGB32);
-    if (converted.isNull()) throw NoMemory();
+    converted = Converted(source, QImage::Format_RGB32);
     image = &converted;
   }
   std::shared_ptr<TiledPlane> plane(new TiledPlane(image->width(), image->height(), depth));

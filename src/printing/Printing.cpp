@@ -11,6 +11,7 @@
 #include "platform/Numbers.h"
 #include "platform/Picture.h"
 #include "platform/PrintSystem.h"
+#include "platform/QtPictures.h"
 #include "printing/PrinterProbe.h"
 
 namespace modMAIN {
@@ -57,9 +58,8 @@ class BusyCursor {
 
 // The picture in grey, as a printer set to grey prints it.
 QImage Grey(const QImage& picture) {
-  const QImage colour = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
-                            ? picture
-                            : picture.convertToFormat(QImage::Format_RGB32);
+  const QImage colour =
+      picture.format() == QImage::Format_ARGB32 ? picture : Platform::Converted(picture, QImage::Format_RGB32);
   QImage grey = Platform::AllocateImage(colour.width(), colour.height(), QImage::Format_Grayscale8);
   for (int y = 0; y < colour.height(); ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
@@ -77,7 +77,12 @@ void Draw_Picture(QPainter& painter, const QPaintDevice& page, bool grey) {
   const int32_t h = std::max(1, Platform::ToInt(double(picture.height()) * rh / rv));
   const QRect place = Print_Layout(page.width(), page.height(), picture.width(), h, modOptions::option_Printer_FitPage,
                                    modOptions::option_Printer_Center[0], modOptions::option_Printer_Center[1]);
-  painter.drawImage(place, grey ? Grey(picture) : picture);
+  const QImage printed = grey ? Grey(picture) : picture;
+  // Qt's writer of the page first copies a picture of another format than RGB32 or ARGB32 (the grey one)
+  // into a 32-bit picture of its own.
+  if (printed.format() != QImage::Format_RGB32 && printed.format() != QImage::Format_ARGB32)
+    Platform::MakeSureOf(Platform::ImageBytes(printed.width(), printed.height(), QImage::Format_ARGB32));
+  painter.drawImage(place, printed);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/QtPictures.h"
 #include "platform/RuntimeError.h"
 
 namespace StyledTextDrawing {
@@ -13,7 +14,7 @@ void Knock_Out_Text(const Platform::Picture& scratch, Platform::Picture& floatin
     throw Platform::RuntimeException(QStringLiteral("The knock-out needs pictures of one size"));
   const Platform::PicturePtr mask = floating.Mask();
   const QImage& plane = scratch.Image();
-  const QImage in = plane.format() == QImage::Format_RGB32 ? plane : plane.convertToFormat(QImage::Format_RGB32);
+  const QImage in = Platform::Converted(plane, QImage::Format_RGB32);
   QImage& out = floating.Image();
   QImage& m = mask->Image();
   const bool outIs32 = out.format() == QImage::Format_RGB32;

@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -90,6 +92,16 @@ QImage Seen() {
   return seen;
 }
 
+// (20, 10)-(119, 89) selected, lifted and floating at (70, 50).
+void LiftAndMove() {
+  Fixture::Select(20, 10, 120, 90);
+  image_COPY(true, false);
+  active_DRAG = true;
+  img_lasso->set_Top_Left(Point_of(70, 50));
+  img_lasso->set_Bot_Right(Point_of(170, 130));
+  img_DRAG_DROP = Point_of(70, 50);
+}
+
 // The picture with the area's colours reversed.
 QImage Reversed(QImage picture, const QRect& area) {
   const QRect inside = area.intersected(picture.rect());
@@ -118,6 +130,96 @@ Platform::ModalHandler Answering(const QString& save, const std::function<void(Q
     Platform::ModalHost::RecordFailure(QStringLiteral("unexpected ") + Platform::ModalHost::Describe(r));
     return QVariant();
   };
+}
+
+// The colours of the stripes that Stripes paints, and the background colour that a lifted selection
+// leaves behind, each at the depths of Change Color Depth, worked out by hand. Grey levels come from
+// qGray, (11 red + 16 green + 5 blue) / 32, rounded to the nearest of the levels (4 greys: 0, 85, 170,
+// 255; 16 greys: steps of 17); 16 colours are the nearest of the sixteen, the sum of the differences
+// of red, green and blue telling the distance; thousands keep the top five bits of each channel,
+// repeated below them to make eight again.
+struct AtDepths {
+  QRgb colour, greys4, greys16, greys256, colours16, thousands;
+};
+const AtDepths kStripeColours[] = {
+    // Black and white stay themselves at every depth.
+    {0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000},
+    {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+    // Grey 88; red (55 + 30 + 30 = 115) before maroon (132).
+    {0xC81E1E, 0x555555, 0x555555, 0x585858, 0xFF0000, 0xCE1818},
+    // Grey 87; olive (28 + 28 + 20 = 76) before grey (164).
+    {0x646414, 0x555555, 0x555555, 0x575757, 0x808000, 0x636310},
+    // Grey 74: 1 of 3, 4 of 15; blue (30 + 60 + 35 = 125) before navy (182).
+    {0x1E3CDC, 0x555555, 0x444444, 0x4A4A4A, 0x0000FF, 0x1839DE},
+    // Grey 128: 2 of 3, 8 of 15; grey is one of the sixteen.
+    {0x808080, 0xAAAAAA, 0x888888, 0x808080, 0x808080, 0x848484},
+    // Grey 117: 1 of 3, 7 of 15; teal (10 + 72 + 38 = 120) before lime (155).
+    {0x0AC85A, 0x555555, 0x777777, 0x757575, 0x008080, 0x08CE5A},
+    // Grey 224: 3 of 3, 13 of 15; yellow (5 + 15 + 120 = 140) before white (155).
+    {0xFAF078, 0xFFFFFF, 0xDDDDDD, 0xE0E0E0, 0xFFFF00, 0xFFF77B},
+    // The background colour, grey 29; black (16 + 32 + 48 = 96) before navy (128).
+    {0x102030, 0x000000, 0x222222, 0x1D1D1D, 0x000000, 0x102131},
+};
+
+// A document of 256 x 160 pixels in eight stripes of the colours above (32 pixels wide each),
+// unmodified, committed as a change of the whole picture.
+void Stripes() {
+  Fixture::NewDocument(256, 160, 0xFFFFFF);
+  Working_Color_Depth = 32;
+  QImage& plane = work_area->Image();
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 256; ++x) reinterpret_cast<QRgb*>(plane.scanLine(y))[x] = 0xFF000000u | kStripeColours[x / 32].colour;
+  Move_to_Image();
+  winMAIN::instance()->SetWindowModified(false);
+}
+
+// The picture's pixels at the depth (all but black and white), from the table above.
+QImage AtDepth(const QImage& picture, Platform::PngDepth depth) {
+  using Platform::PngDepth;
+  QImage out = picture;
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb c = out.pixel(x, y) & 0xFFFFFFu;
+      const AtDepths* known = nullptr;
+      for (const AtDepths& k : kStripeColours)
+        if (k.colour == c) known = &k;
+      if (!known) return QImage();
+      QRgb to = c;
+      switch (depth) {
+        case PngDepth::Grays4: to = known->greys4; break;
+        case PngDepth::Grays16: to = known->greys16; break;
+        case PngDepth::Grays256: to = known->greys256; break;
+        case PngDepth::Colors16: to = known->colours16; break;
+        case PngDepth::Thousands: to = known->thousands; break;
+        // At most 256 colours keep theirs; millions keep every colour.
+        default: break;
+      }
+      out.setPixel(x, y, 0xFF000000u | to);
+    }
+  return out;
+}
+
+// Empty when the picture is the one at black and white for `before`: every pixel black or white, and in
+// the pixels of each colour of `before` as many white ones as the colour's grey level gives out of 255
+// (within 5 %), the errors spread to the neighbours.
+QString BlackAndWhiteOf(const QImage& before, const QImage& now) {
+  QHash<QRgb, std::pair<int, int>> counts;  // colour before: pixels, white ones now
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x) {
+      const QRgb c = now.pixel(x, y) & 0xFFFFFFu;
+      if (c != 0 && c != 0xFFFFFFu) return QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(c, 6, 16);
+      auto& n = counts[before.pixel(x, y) & 0xFFFFFFu];
+      ++n.first;
+      n.second += c != 0;
+    }
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value().first < 1000) continue;
+    const double white = double(it.value().second) / it.value().first;
+    const double wanted = qGray(it.key()) / 255.0;
+    if (std::abs(white - wanted) > 0.05)
+      return QStringLiteral("%1 white in %2 for %3").arg(white).arg(wanted).arg(it.key(), 6, 16);
+  }
+  return QString();
 }
 
 }  // namespace
@@ -285,14 +387,7 @@ class CoreMemoryShortageTests : public FixtureTest {
       if (start == QLatin1String("modified")) winMAIN::instance()->SetWindowModified(true);
       if (start == QLatin1String("selected")) Fixture::Select(20, 10, 180, 140);
       if (start == QLatin1String("all")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_SELECTALL")));
-      if (start == QLatin1String("lifted")) {
-        Fixture::Select(20, 10, 120, 90);
-        image_COPY(true, false);
-        active_DRAG = true;
-        img_lasso->set_Top_Left(Point_of(70, 50));
-        img_lasso->set_Bot_Right(Point_of(170, 130));
-        img_DRAG_DROP = Point_of(70, 50);
-      }
+      if (start == QLatin1String("lifted")) LiftAndMove();
       if (command == QLatin1String("lift")) {
         // The pointer comes over the selection: the grabber is the tool.
         QWidget* canvas = winMAIN::instance()->Screen_Canvas;
@@ -521,6 +616,91 @@ class CoreMemoryShortageTests : public FixtureTest {
         toolAsLeft(where);
       }
       if (!refused.reached) break;
+    }
+  }
+
+  // Colors > Change Color Depth at every depth, with nothing selected, after Select All (the whole picture
+  // floating where it lies) and with a selection lifted and floating elsewhere. Each allocation of 5,000
+  // bytes or more (the document at black and white takes 5,120) is refused in turn from the n-th on, and
+  // then the n-th alone: "Out of Memory" at most once and the document as it was; or, where the user is
+  // not told, the working picture at the new depth as one undo step, "white is transparent" given up,
+  // and a floating selection as it was, still floating.
+  void changeColorDepthShortOfMemory_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("start");  // "none", "all" or "lifted"
+    QTest::addColumn<int>("depthAfter");  // the document's depth read back
+    const QStringList names = Platform::PngExportDialog::DepthNames();
+    const int after[] = {32, 32, 32, 32, 32, 32, 24, 24, 32};
+    for (int d = 0; d < names.size(); ++d)
+      for (const char* start : {"none", "all", "lifted"})
+        QTest::newRow(qPrintable(names[d] + QStringLiteral(", ") + QLatin1String(start))) << d << start << after[d];
+  }
+  void changeColorDepthShortOfMemory() {
+    QFETCH(int, depth);
+    QFETCH(QString, start);
+    QFETCH(int, depthAfter);
+    const auto begin = [&] {
+      MemoryShortage::LetGoOfLastRun();
+      winMAIN::instance()->drawing_TOOL_SET(start == QLatin1String("none") ? TOOL_PENCIL : TOOL_LASSO);
+      Stripes();
+      Draw_Color[2] = 0x102030;
+      Save_as_Transparent = true;
+      set_workarea_mask();
+      if (start == QLatin1String("all")) QVERIFY(MenuDriving::Choose(QStringLiteral("menu_SELECTALL")));
+      if (start == QLatin1String("lifted")) LiftAndMove();
+    };
+    const auto ask = [&] {
+      Fixture::ExpectDialog(
+          QStringLiteral("PngExportDialog"),
+          [depth](QDialog* d) { d->findChild<QComboBox*>(QStringLiteral("popDepth"))->setCurrentIndex(depth); },
+          QStringLiteral("OK"));
+    };
+    const auto run = [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_DEPTH"))); };
+    // The working picture alone changes, at the new depth; the selection floats on as it was.
+    const auto done = [&](const Document& before, const QString& where) {
+      QVERIFY2(pic_Stack.size() == before.history.size() + 1 && Current_Picture == before.index + 1, qPrintable(where));
+      QVERIFY2(Working_Color_Depth == depthAfter, qPrintable(where));
+      QVERIFY2(!Save_as_Transparent && img_changed, qPrintable(where));
+      const Document now = Document::Now();
+      QVERIFY2(now.floating == before.floating && now.lasso == before.lasso, qPrintable(where));
+      QVERIFY2(now.lifted == before.lifted && now.drop == before.drop && now.area == before.area, qPrintable(where));
+      if (Platform::PngDepth(depth) == Platform::PngDepth::BlackAndWhite) {
+        const QString wrong = BlackAndWhiteOf(before.work, now.work);
+        QVERIFY2(wrong.isEmpty(), qPrintable(where + QStringLiteral(": ") + wrong));
+      } else {
+        const QImage wanted = AtDepth(before.work, Platform::PngDepth(depth));
+        QVERIFY2(!wanted.isNull(), "a colour of the picture is not in the table");
+        QVERIFY2(now.work == wanted, qPrintable(where));
+      }
+    };
+    for (const bool alone : {false, true}) {
+      int failures = 0;
+      for (int nth = 0; nth < 60; ++nth) {
+        const QString where = QStringLiteral("allocation %1%2").arg(nth).arg(alone ? " alone" : "");
+        begin();
+        const Document before = Document::Now();
+        ask();
+        bool reached = true;
+        bool told = false;
+        if (alone) {
+          const MemoryShortage::OneRefusal refusal = MemoryShortage::RefusedAlone(nth, 5000, run);
+          reached = refusal.reached;
+          told = refusal.told;
+        } else {
+          told = MemoryShortage::RefusedAfter(nth, 5000, run);
+        }
+        if (told) {
+          ++failures;
+          const QString changed = before.Difference(Document::Now());
+          QVERIFY2(changed.isEmpty(), qPrintable(where + QStringLiteral(": ") + changed));
+        } else {
+          done(before, where);
+          if (QTest::currentTestFailed()) return;
+          if (!alone) break;
+        }
+        if (!reached) break;
+      }
+      QVERIFY2(failures >= 2, qPrintable(QStringLiteral("%1 failures%2").arg(failures).arg(alone ? " alone" : "")));
     }
   }
 

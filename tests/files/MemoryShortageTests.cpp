@@ -225,29 +225,36 @@ class MemoryShortageTests : public FixtureTest {
   // the history (every state's pixels and mask), the modified mark, "white is transparent" and the file
   // on disk (the old one, whole) as they were. With the memory, the save writes the picture on show.
   // The picture, 1000 x 800, is written as PNG in three bands, on as many threads as there are
-  // processors for them.
+  // processors for them. A picture whose depth was reduced to thousands of colours (the document then
+  // keeps 24 bits a pixel) is saved as it shows.
   void saveShortOfMemory_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("transparent");
     QTest::addColumn<bool>("saveAs");
     // Every allocation refused from the n-th on, or the n-th alone and memory again after it.
     QTest::addColumn<bool>("alone");
-    QTest::newRow("PNG") << "png" << false << false << false;
-    QTest::newRow("PNG, white transparent") << "png" << true << false << false;
-    QTest::newRow("PNG, white transparent, one allocation refused alone") << "png" << true << false << true;
-    QTest::newRow("PNG by Save As over the file") << "png" << false << true << false;
-    QTest::newRow("JPEG") << "jpg" << false << false << false;
-    QTest::newRow("JPEG, white transparent given up") << "jpg" << true << false << false;
-    QTest::newRow("BMP") << "bmp" << false << false << false;
-    QTest::newRow("GIF, white transparent") << "gif" << true << false << false;
-    QTest::newRow("GIF, white transparent, one allocation refused alone") << "gif" << true << false << true;
-    QTest::newRow("TIFF") << "tiff" << false << false << false;
+    // The picture's colours reduced to thousands before it is saved.
+    QTest::addColumn<bool>("thousands");
+    QTest::newRow("PNG") << "png" << false << false << false << false;
+    QTest::newRow("PNG, white transparent") << "png" << true << false << false << false;
+    QTest::newRow("PNG, white transparent, one allocation refused alone") << "png" << true << false << true << false;
+    QTest::newRow("PNG by Save As over the file") << "png" << false << true << false << false;
+    QTest::newRow("PNG of thousands of colours") << "png" << false << false << false << true;
+    QTest::newRow("PNG of thousands of colours, white transparent, one allocation refused alone")
+        << "png" << true << false << true << true;
+    QTest::newRow("JPEG") << "jpg" << false << false << false << false;
+    QTest::newRow("JPEG, white transparent given up") << "jpg" << true << false << false << false;
+    QTest::newRow("BMP") << "bmp" << false << false << false << false;
+    QTest::newRow("GIF, white transparent") << "gif" << true << false << false << false;
+    QTest::newRow("GIF, white transparent, one allocation refused alone") << "gif" << true << false << true << false;
+    QTest::newRow("TIFF") << "tiff" << false << false << false << false;
   }
   void saveShortOfMemory() {
     QFETCH(QString, type);
     QFETCH(bool, transparent);
     QFETCH(bool, saveAs);
     QFETCH(bool, alone);
+    QFETCH(bool, thousands);
     if ((type == QLatin1String("gif") || type == QLatin1String("tiff")) && !Platform::ImageConverter::Available())
       QSKIP("no image converter");
     const QImage picture = NoiseWithSquares(1000, 800);
@@ -256,11 +263,29 @@ class MemoryShortageTests : public FixtureTest {
     const QString path = Fixture::Home() + QLatin1Char('/') + name;
     QVERIFY(Save_image_File(Item(path)));
     QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    // What the save writes: the reversed picture, with each channel's top five bits repeated below them
+    // at thousands of colours.
+    QImage expected = picture;
+    expected.invertPixels();
+    if (thousands) {
+      Fixture::ExpectDialog(QStringLiteral("PngExportDialog"), [](QDialog* d) {
+        d->findChild<QComboBox*>(QStringLiteral("popDepth"))->setCurrentIndex(int(Platform::PngDepth::Thousands));
+      }, QStringLiteral("OK"));
+      QVERIFY(MenuDriving::Choose(QStringLiteral("menu_DEPTH")));
+      QCOMPARE(Working_Color_Depth, 24);
+      const auto five = [](int v) { return (v & 0xF8) | (v >> 5); };
+      for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+          const QRgb c = expected.pixel(x, y);
+          expected.setPixel(x, y, qRgb(five(qRed(c)), five(qGreen(c)), five(qBlue(c))));
+        }
+    }
+    const size_t states = thousands ? 3 : 2;
     Save_as_Transparent = transparent;
     set_workarea_mask();
     const DocumentView before = DocumentView::Now();
     QVERIFY(before.modified);
-    QCOMPARE(before.states, size_t(2));
+    QCOMPARE(before.states, states);
     const std::vector<std::pair<QImage, bool>> history = History();
     const QByteArray old = Bytes(path);
     QVERIFY(!old.isEmpty());
@@ -295,10 +320,8 @@ class MemoryShortageTests : public FixtureTest {
     // The working picture at least; for PNG the bands as well.
     QVERIFY2(failures >= (type == QLatin1String("png") ? 3 : 1), qPrintable(QString::number(failures)));
     QVERIFY(!img_changed);
-    QCOMPARE(pic_Stack.size(), size_t(2));
-    QImage inverted = picture;
-    inverted.invertPixels();
-    QCOMPARE(Shown(), inverted);
+    QCOMPARE(pic_Stack.size(), states);
+    QCOMPARE(Shown(), expected);
     // Qt reads all but TIFF, which the program reads through the converter.
     const Platform::PicturePtr read =
         type == QLatin1String("tiff") ? Platform::PictureIO::Read(path, type).picture : nullptr;
@@ -310,7 +333,7 @@ class MemoryShortageTests : public FixtureTest {
       QVERIFY(qGray(file.pixel(50, 50)) < 16);
       QVERIFY(qGray(file.pixel(950, 750)) > 239 || (transparent && qAlpha(file.pixel(950, 750)) == 0));
     } else {
-      QCOMPARE(Compare(file.convertToFormat(QImage::Format_RGB32), inverted), QString());
+      QCOMPARE(Compare(file.convertToFormat(QImage::Format_RGB32), expected), QString());
     }
     // White is transparent in the file where it was asked for and the type keeps it.
     const bool keepsTransparency = transparent && type != QLatin1String("jpg");

@@ -331,24 +331,29 @@ class PrintTests : public FixtureTest {
 
   // Printing into a file on a file system with too little room for it: the print says why, with the
   // system's reason. Or the memory for drawing the page cannot be had (a printer set to grey draws it
-  // from a grey copy of the picture): the user is told of the memory, as by any command short of it. The
-  // file that was there before stays as it was, with nothing beside it and no descriptor of it left.
+  // from a grey copy of the picture, which the page's writer copies at 32 bits, 600 x 600 x 4 bytes):
+  // the user is told of the memory, as by any command short of it. The file that was there before stays
+  // as it was, with nothing beside it and no descriptor of it left.
   void aPrintIntoAFileThatFailsSaysWhy_data() {
     QTest::addColumn<qint64>("room");  // -1: no limit
-    QTest::addColumn<bool>("shortOfMemory");  // every picture the page's drawing asks for is refused
-    QTest::newRow("no room") << qint64(0) << false;
-    QTest::newRow("room for 4 KB") << qint64(4096) << false;
-    QTest::newRow("no memory for the page's drawing") << qint64(-1) << true;
+    QTest::addColumn<bool>("shortOfMemory");  // pictures the page's drawing asks for are refused
+    QTest::addColumn<qint64>("only");  // those of this many bytes alone; 0: every one
+    QTest::newRow("no room") << qint64(0) << false << qint64(0);
+    QTest::newRow("room for 4 KB") << qint64(4096) << false << qint64(0);
+    QTest::newRow("no memory for the page's drawing") << qint64(-1) << true << qint64(0);
+    QTest::newRow("no memory for the writer's 32-bit copy of the grey picture") << qint64(-1) << true << qint64(600 * 600 * 4);
   }
   void aPrintIntoAFileThatFailsSaysWhy() {
     QFETCH(qint64, room);
     QFETCH(bool, shortOfMemory);
+    QFETCH(qint64, only);
     const QString pdf = Fixture::WriteFile(QStringLiteral("out/print.pdf"), "the print before");
     Noise_Picture(600, 600);
-    Answer_Print(pdf, true, [shortOfMemory](QPrinter* p) {
+    Answer_Print(pdf, true, [shortOfMemory, only](QPrinter* p) {
       if (!shortOfMemory) return;
       p->setColorMode(QPrinter::GrayScale);
-      MemoryShortage::ShortOfMemoryAfter(0, 0);
+      if (only) Platform::SetAllocationRefusal([only](qint64 bytes) { return bytes == only; });
+      else MemoryShortage::ShortOfMemoryAfter(0, 0);
     });
     Fixture::ExpectMessageBox(
         shortOfMemory
