@@ -30,9 +30,9 @@ using MemoryShortage::TimesTold;
 
 namespace {
 
-// Pictures of a million pixels or more lend their pixels to the history after a whole-picture command:
-// the first stroke after it must move them out of its way, into memory of the working picture's own.
-constexpr int kSide = 1000;
+// Pictures of 2^20 pixels or more lend their pixels to the history after a whole-picture command: the
+// first stroke after it must move them out of its way, into memory of the working picture's own.
+constexpr int kSide = 1024;
 // The allocations refused: pictures, planes, large buffers and the history's tile memory.
 constexpr qint64 kLarge = 20000;
 
