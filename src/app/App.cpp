@@ -13,8 +13,10 @@
 #include "app/modOptions.h"
 #include "core/ColorMaps.h"
 #include "core/EditingState.h"
+#include "core/Geometry.h"
 #include "core/PictureFiles.h"
 #include "core/TraceLog.h"
+#include "core/UndoHistory.h"
 #include "effects/modColorSplash.h"
 #include "gradients/modGRADIENT.h"
 #include "palettes/modBRUSHES.h"
@@ -30,6 +32,10 @@ App::App(int& argc, char** argv) : Platform::Application(argc, argv) {
   _InitFileTypes();
   setApplicationName(QStringLiteral("pixmura"));
   UnhandledException = &App::Event_UnhandledException;
+  // A shortage of memory that escaped a handler puts the stroke under way back and says "Out of Memory",
+  // once for the event, instead of showing the Error window.
+  NoteEvent = [] { return quint64(modMAIN::Out_Of_Memory_Told()); };
+  ShortOfMemory = [](quint64 told) { modMAIN::Shortage_Escaped(told); };
   MenuBar1::instance();
   _ApplicationAddMenuHandlers();
 }

@@ -74,6 +74,11 @@ void winMAIN::Screen_Canvas_MouseDrag(int32_t x, int32_t y) {
   Over_Canvas = x >= 0 && y >= 0 && x < Screen_Canvas->width() && y < Screen_Canvas->height();
   if (Busy) return;
   const BusyHold hold(Busy);
+  // Captured by value: the step's call wraps it without asking for memory.
+  Stroke_Had_Memory(StrokePart::Step, [this, x, y] { Canvas_Drag_Step(x, y); });
+}
+
+void winMAIN::Canvas_Drag_Step(int32_t x, int32_t y) {
   point_record p = Screen_to_image_Coordinates(x, y);
   const int32_t tool = drawing_TOOL;
   switch (tool) {

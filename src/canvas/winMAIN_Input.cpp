@@ -7,6 +7,7 @@
 #include "core/DrawingRoutines.h"
 #include "core/EditingState.h"
 #include "core/Geometry.h"
+#include "core/UndoHistory.h"
 #include "effects/modColorSplash.h"
 #include "mainwindow/winMAIN.h"
 #include "palettes/classCOLORS.h"
@@ -44,6 +45,18 @@ void winMAIN::Bind_Screen_Canvas() {
 void winMAIN::Screen_Canvas_Open() {}
 
 bool winMAIN::Screen_Canvas_MouseDown(int32_t x, int32_t y) {
+  bool pressed = false;
+  if (!Stroke_Had_Memory(StrokePart::Press, [&] { pressed = Canvas_Press(x, y); })) return false;
+  // A press that starts nothing has no release to wait for.
+  if (!pressed) Stroke_Ended();
+  return pressed;
+}
+
+void winMAIN::Screen_Canvas_MouseUp(int32_t x, int32_t y) {
+  Stroke_Had_Memory(StrokePart::Release, [this, x, y] { Canvas_Release(x, y); });
+}
+
+bool winMAIN::Canvas_Press(int32_t x, int32_t y) {
   // The pointer may have jumped here with no move seen on the way: the choice between the selection
   // tool and the grabber is made where the press is, before the press acts.
   if (active_LASSO && Hover_Selection(Screen_to_image_Coordinates(x, y))) last_drag_handle = drag_handle;
@@ -150,7 +163,7 @@ bool winMAIN::Screen_Canvas_MouseDown(int32_t x, int32_t y) {
   }
 }
 
-void winMAIN::Screen_Canvas_MouseUp(int32_t x, int32_t y) {
+void winMAIN::Canvas_Release(int32_t x, int32_t y) {
   Set_myHelpTag(false, 0, 0, QString());
   const point_record start = img_point;
   MouseDown_Right = false;

@@ -5,6 +5,7 @@
 
 #include "core/DrawingRoutines.h"
 #include "core/EditingState.h"
+#include "core/UndoHistory.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/Environment.h"
 #include "platform/Numbers.h"
@@ -52,5 +53,7 @@ void winMAIN::spurt_paint() {
 }
 
 void winMAIN::timer_SPRAYCAN_Action() {
-  if (Platform::Environment::MouseDown() && drawing_TOOL == TOOL_SPRAYCAN && Over_Canvas) spurt_paint();
+  // A burst is a part of the stroke under way: without its memory the stroke ends.
+  if (Platform::Environment::MouseDown() && drawing_TOOL == TOOL_SPRAYCAN && Over_Canvas)
+    Stroke_Had_Memory(StrokePart::Step, [this] { spurt_paint(); });
 }

@@ -1,6 +1,8 @@
 // Resizing the picture or the selection, the canvas size, and cut, copy, delete and crop.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <optional>
@@ -228,19 +230,31 @@ class KeptDocument {
 
 }  // namespace
 
+namespace {
+
+// While it stands, the user is told at most once of the shortages of the work it spans: only the
+// outermost one counts.
+class Telling {
+ public:
+  explicit Telling(uint64_t told) : outer_(!g_told_before_edit) {
+    if (outer_) g_told_before_edit = told;
+  }
+  ~Telling() {
+    if (outer_) g_told_before_edit.reset();
+  }
+  Telling(const Telling&) = delete;
+  Telling& operator=(const Telling&) = delete;
+
+ private:
+  bool outer_;
+};
+
+}  // namespace
+
 bool Edit_Had_Memory(const std::function<void()>& edit) {
   winMAIN* win = winMAIN::instance();
   const uint64_t told = Out_Of_Memory_Told();
-  // The outermost command tells the user.
-  struct Telling {
-    bool outer = !g_told_before_edit;
-    explicit Telling(uint64_t told) {
-      if (outer) g_told_before_edit = told;
-    }
-    ~Telling() {
-      if (outer) g_told_before_edit.reset();
-    }
-  } telling(told);
+  const Telling telling(told);
   std::optional<KeptDocument> kept;
   bool had = Had_Memory([&] { kept.emplace(); });
   if (had) {
@@ -256,6 +270,102 @@ bool Edit_Had_Memory(const std::function<void()>& edit) {
   if (Out_Of_Memory_Told() == told) Out_Of_Memory_Message();
   win->Update_Display();
   return false;
+}
+
+namespace {
+
+// The document as the press of the stroke under way found it, with what the tools keep between their
+// strokes: the polygon's vertices so far and the curve's points.
+class KeptStroke {
+ public:
+  void Restore() const {
+    document_.Restore();
+    modOptions::active_POLYGON = polygon_;
+    modOptions::PolyPoints.assign(vertices_.begin(), vertices_.end());
+    Curve_Cnt = curve_count_;
+    std::copy(curve_.begin(), curve_.end(), img_Curve.begin());
+    // What the stroke had under way ends with it: the free-hand selection's path and the eraser's outline.
+    work_lasso.reset();
+    active_ERASER = false;
+    winMAIN::instance()->Set_Paint_Cursor(false);
+  }
+
+ private:
+  const KeptDocument document_;
+  const bool polygon_ = modOptions::active_POLYGON;
+  const Array<point_record> vertices_ = modOptions::PolyPoints;
+  const int32_t curve_count_ = Curve_Cnt;
+  const Array<point_record> curve_ = img_Curve;
+};
+
+// The record of the stroke under way; none between strokes and after a stroke ended short of memory.
+std::optional<KeptStroke> g_stroke;
+// The stroke ended short of memory: its later events do nothing until the next press.
+bool g_stroke_short = false;
+// The window whose canvas the stroke began on: a stroke of a window that has closed is over.
+QPointer<winMAIN> g_stroke_window;
+
+void Forget_Stroke_Of_Closed_Window() {
+  if (g_stroke_window) return;
+  g_stroke.reset();
+  g_stroke_short = false;
+}
+
+// Puts the document back as the stroke's press found it and ends the stroke.
+void Put_Back_Stroke() {
+  g_stroke_short = true;
+  if (!g_stroke) return;
+  // The record goes however the putting back ends.
+  const struct LetGo {
+    ~LetGo() { g_stroke.reset(); }
+  } let_go;
+  g_stroke->Restore();
+}
+
+}  // namespace
+
+bool Stroke_Had_Memory(StrokePart part, const std::function<void()>& work) {
+  winMAIN* win = winMAIN::instance();
+  Forget_Stroke_Of_Closed_Window();
+  if (part == StrokePart::Press) {
+    g_stroke.reset();
+    g_stroke_short = false;
+    g_stroke_window = win;
+  } else if (g_stroke_short) {
+    return false;
+  }
+  const uint64_t told = Out_Of_Memory_Told();
+  const Telling telling(told);
+  bool had = part != StrokePart::Press || Had_Memory([] { g_stroke.emplace(); });
+  if (had) {
+    try {
+      had = Had_Memory(work) && Out_Of_Memory_Told() == told;
+    } catch (...) {
+      Put_Back_Stroke();
+      throw;
+    }
+  }
+  if (had) {
+    if (part == StrokePart::Release) g_stroke.reset();
+    return true;
+  }
+  Put_Back_Stroke();
+  if (Out_Of_Memory_Told() == told) Out_Of_Memory_Message();
+  win->Update_Display();
+  return false;
+}
+
+void Stroke_Ended() { g_stroke.reset(); }
+
+void Shortage_Escaped(uint64_t told) {
+  // A stroke under way goes back to its press: the canvas's events and the spray can's ticks change the
+  // document only within strokes. The commands put back what they changed themselves.
+  Forget_Stroke_Of_Closed_Window();
+  if (g_stroke) {
+    Put_Back_Stroke();
+    winMAIN::instance()->Update_Display();
+  }
+  if (Out_Of_Memory_Told() == told) Out_Of_Memory_Message();
 }
 
 namespace {

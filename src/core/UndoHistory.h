@@ -1,6 +1,8 @@
 #pragma once
 // The undo history of whole pictures and the working picture that every tool draws into.
 #include <QRect>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/EditingState.h"
@@ -52,6 +54,25 @@ class KeptWorkArea {
   // Where the picture changed between this record and a later one, which took those changes.
   std::vector<QRect> since_;
 };
+
+// ---- A stroke of a painting tool, from its press to its release ----
+// The parts of a stroke: its press, a drag step or a tick of the spray can, its release.
+enum class StrokePart { Press, Step, Release };
+// Runs one part of a stroke. The press first takes a record of the document as it finds it, as
+// Edit_Had_Memory does for a command (the working picture, the history and the place in it, the modified
+// mark, the selection, floating or not, the tool), with the polygon's vertices and the curve's points;
+// the record stands until the release has run. When a part cannot get its memory (it throws for it, or
+// it told the user so itself), the document goes back to the record, the stroke ends (its path and the
+// eraser's outline with it), the user is told once and false is returned; the stroke's later parts then
+// do nothing and return false until the next press. A press that starts no stroke lets the record go
+// with Stroke_Ended.
+bool Stroke_Had_Memory(StrokePart part, const std::function<void()>& work);
+void Stroke_Ended();
+// The last line of a memory failure that escaped an event's handler, `told` being Out_Of_Memory_Told()
+// as the event began: a stroke under way goes back to its press and ends; the user is told "Out of
+// Memory" unless the event already told them.
+void Shortage_Escaped(uint64_t told);
+
 // Makes the picture, made by Working_Picture_Of, the working picture.
 void Use_Working_Picture(const PicturePtr& picture);
 // No mask while the document is transparent; a fully opaque mask otherwise.

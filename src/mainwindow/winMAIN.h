@@ -174,7 +174,9 @@ class winMAIN : public QMainWindow {
   void myHelpTag_Paint(Platform::Graphics& g);
 
   // ---- Painting canvas: mouse events (x, y in canvas pixels) ----
-  // The press: true makes drag events and one release follow.
+  // The press: true makes drag events and one release follow. The press, its drag steps and its release
+  // are a stroke: one that cannot get its memory puts the document back as the press found it, tells the
+  // user once and ends, its later events doing nothing (modMAIN::Stroke_Had_Memory).
   bool Screen_Canvas_MouseDown(int32_t x, int32_t y);
   void Screen_Canvas_MouseDrag(int32_t x, int32_t y);
   void Screen_Canvas_MouseUp(int32_t x, int32_t y);
@@ -478,6 +480,11 @@ class winMAIN : public QMainWindow {
  private:
   winMAIN();
   void Screen_Canvas_Paint(Platform::Graphics& g);
+  // What a press, a drag step and a release of the painting canvas do, run as parts of a stroke by the
+  // handlers above.
+  bool Canvas_Press(int32_t x, int32_t y);
+  void Canvas_Drag_Step(int32_t x, int32_t y);
+  void Canvas_Release(int32_t x, int32_t y);
   // Hooks the painting canvas's events to the handlers above.
   void Bind_Screen_Canvas();
   void statusbar_Paint(Platform::Graphics& g);

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QImageReader>
+#include <QThread>
 #include <cstdio>
 #include <new>
 
@@ -24,6 +25,8 @@ int& BeforeTheApplication(int& argc) {
 }  // namespace
 
 std::function<void(const RuntimeException&)> Application::UnhandledException;
+std::function<void(quint64)> Application::ShortOfMemory;
+std::function<quint64()> Application::NoteEvent;
 
 Application::Application(int& argc, char** argv) : QApplication(BeforeTheApplication(argc), argv) {
   DrawingThreads::StartOrEnd(argc > 0 && argv[0] ? argv[0] : nullptr);
@@ -50,12 +53,33 @@ void Application::Report(std::exception_ptr e) {
   }
 }
 
+namespace {
+
+// True for a shortage of memory.
+bool Memory_Failure(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const OutOfMemoryException&) {
+    return true;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event) {
+  const bool eventThread = QThread::currentThread() == thread();
+  const quint64 note = eventThread && NoteEvent ? NoteEvent() : 0;
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
     try {
-      Report(std::current_exception());
+      const std::exception_ptr failure = std::current_exception();
+      if (eventThread && ShortOfMemory && Memory_Failure(failure)) ShortOfMemory(note);
+      else Report(failure);
     } catch (...) {
       // The report itself could not be made (the Error window and its message need memory, which is
       // what ran out as a rule): said on the standard error without asking for any, and the program
