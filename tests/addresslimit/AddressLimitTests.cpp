@@ -5,7 +5,6 @@
 // limited from its start: a first child with ample room tells what it maps as it starts, and the others
 // get that and room for so many big pictures, from too little to open one to enough for every step. Each
 // must live; each step does what it does, or says "Out of Memory" once with the document as it was.
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,11 +17,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuDriving.h"
 #include "core/EditingState.h"
 #include "mainwindow/winMAIN.h"
 #include "platform/PngExportDialog.h"
 #include "support/AddressLimit.h"
+#include "support/FileDialogList.h"
 #include "support/MemoryShortage.h"
 #include "support/OwnXServer.h"
 #include "support/TestMain.h"
@@ -117,27 +117,9 @@ struct Document {
 
 QRgb Reversed(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
 
-bool Choose(const QString& item) {
-  MenuBar1::instance()->Enable_Menu_Items();
-  QAction* action = MenuBar1::instance()->Item(item);
-  if (!action || !action->isEnabled()) return false;
-  action->trigger();
-  return true;
-}
+using MenuDriving::Choose;
 
-// What the list of a file dialog shows: its names in order, parted by ", ".
-QString Listed(QFileDialog* dialog) {
-  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
-    if (!view->isVisible() || (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView")))
-      continue;
-    QStringList names;
-    const QModelIndex folder = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(folder); ++row) names << view->model()->index(row, 0, folder).data().toString();
-    names.sort();
-    return names.join(QStringLiteral(", "));
-  }
-  return QStringLiteral("<no list>");
-}
+using FileDialogList::Listed;
 
 void Say(const char* what, qint64 bytes) {
   std::printf("%s: %lld\n", what, static_cast<long long>(bytes));

@@ -26,6 +26,7 @@
 #include "platform/HTTPSocket.h"
 #include "platform/Picture.h"
 #include "platform/PrintSystem.h"
+#include "support/FileDialogList.h"
 #include "support/Fixture.h"
 #include "support/LoopbackServer.h"
 #include "support/OwnXServer.h"
@@ -90,19 +91,7 @@ QRgb Painted() {
   return shot.pixel(corner) & 0xFFFFFF;
 }
 
-// What the list of a file dialog shows: the names in order, parted by ", ".
-QString Listed(QFileDialog* dialog) {
-  for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
-    if (!view->isVisible() || (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView")))
-      continue;
-    QStringList names;
-    const QModelIndex folder = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(folder); ++row) names << view->model()->index(row, 0, folder).data().toString();
-    names.sort();
-    return names.join(QStringLiteral(", "));
-  }
-  return QStringLiteral("<no list>");
-}
+using FileDialogList::Listed;
 
 // What the dialog's list shows once it shows the names (or, when it never does, at an eighth of the
 // limit for an event).
