@@ -12,7 +12,12 @@
 using namespace modMAIN;
 
 void winMAIN::image_New_from_clipboard() {
-  const QImage clip = Platform::ClipboardPicture::Read();
+  // Without the memory for the clipboard's picture nothing is asked and nothing changes.
+  QImage clip;
+  if (!Had_Memory([&clip] { clip = Platform::ClipboardPicture::Read(); })) {
+    Out_Of_Memory_Message();
+    return;
+  }
   if (clip.isNull()) {
     Platform::Environment::Beep();
     return;

@@ -1,10 +1,13 @@
 #include "platform/ClipboardPicture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+
+#include "platform/Picture.h"
 
 namespace Platform::ClipboardPicture {
 
@@ -85,8 +88,16 @@ QImage Read() {
   // to every other form offered while the owner gives none.
   const QStringList pictures = PictureTypes(types);
   if (!pictures.isEmpty()) {
-    const QByteArray bytes = data->data(pictures.first());
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    QByteArray bytes = data->data(pictures.first());
+    if (bytes.isEmpty()) return {};
+    // The picture's memory is made sure of before Qt reads it, as for every whole picture Qt makes for
+    // the program; the size comes from the file's header.
+    QBuffer header(&bytes);
+    header.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&header).size();
+    if (size.isValid() && size.width() > 0 && size.height() > 0)
+      MakeSureOf(ImageBytes(size.width(), size.height(), QImage::Format_ARGB32));
+    return QImage::fromData(bytes);
   }
   // This program's own copy, held as a picture rather than a file.
   if (types.contains(kQtImage)) return qvariant_cast<QImage>(data->imageData());

@@ -10,7 +10,8 @@ namespace Platform::ClipboardPicture {
 bool Offered();
 
 // The clipboard's picture, or a null image when it offers none or its owner does not give it. Asks for
-// what the clipboard holds as Offered does, then asks for the picture in one form only.
+// what the clipboard holds as Offered does, then asks for the picture in one form only. Throws
+// OutOfMemoryException when the memory for the picture cannot be had.
 QImage Read();
 
 }  // namespace Platform::ClipboardPicture

@@ -1,10 +1,12 @@
 // The picture commands when the memory for a picture cannot be had: "Out of Memory", and the picture,
 // the history and the modified mark as they were, whichever allocation fails.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -1188,6 +1190,40 @@ class CoreMemoryShortageTests : public FixtureTest {
       }
       QVERIFY2(failures >= 1, alone ? "alone" : "in turn");
     }
+  }
+
+  // File > New from Clipboard of another program's picture, offered as a PNG file of 300 x 200: Qt reads
+  // it into a picture of 240,000 bytes, whose memory is asked for first, before anything else (the
+  // question about the changed document included). Refused (the first allocation of that size, alone),
+  // the user is told and the document stays; with the memory the question comes and the picture becomes
+  // the new document.
+  void newFromAPictureFileOnTheClipboardShortOfMemory() {
+    QImage offered(300, 200, QImage::Format_RGB32);
+    offered.fill(qRgb(20, 140, 220));
+    offered.setPixel(299, 199, qRgb(250, 250, 0));
+    QByteArray png;
+    QBuffer out(&png);
+    QVERIFY(out.open(QIODevice::WriteOnly) && offered.save(&out, "PNG"));
+    const auto offer = [&png] {
+      auto* data = new QMimeData;
+      data->setData(QStringLiteral("image/png"), png);
+      QGuiApplication::clipboard()->setMimeData(data);
+    };
+    offer();
+    Bands();
+    winMAIN::instance()->SetWindowModified(true);
+    const Document before = Document::Now();
+    const MemoryShortage::OneRefusal refused = MemoryShortage::RefusedAlone(0, 240000, [] { QVERIFY(MenuDriving::Choose(QStringLiteral("menu_New_FROM_CLIPBOARD"))); });
+    QVERIFY(refused.reached && refused.told);
+    QCOMPARE(Document::Now().Difference(before), QString());
+
+    offer();
+    Fixture::ExpectAlert(QStringLiteral("Do you want to save the changes you made in\nthe picture 'Untitled'?"),
+                         QStringLiteral("Your changes will be lost if you don't save them."), QStringLiteral("Don\u2019t Save"));
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_New_FROM_CLIPBOARD")));
+    QCOMPARE(QSize(work_area->Width(), work_area->Height()), QSize(300, 200));
+    QCOMPARE(work_area->Pixel(0, 0), Color(0x148CDC));
+    QCOMPARE(work_area->Pixel(299, 199), Color(0xFAFA00));
   }
 };
 
