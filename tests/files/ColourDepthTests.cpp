@@ -9,6 +9,9 @@ using namespace modMAIN;
 using namespace FileTests;
 using Platform::PngDepth;
 
+// Colours in, and the colour each comes back as.
+using Mapping = QList<std::pair<QRgb, QRgb>>;
+
 namespace {
 void ChooseDepth(PngDepth depth, const QString& answer = QStringLiteral("OK")) {
   Fixture::ExpectDialog(
@@ -21,6 +24,15 @@ QSet<QRgb> Colours(const QImage& img) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) set.insert(img.pixel(x, y) & 0xFFFFFF);
   return set;
+}
+
+QRgb Grey(int v) { return qRgb(v, v, v); }
+
+// "404040 -> 000000": one pixel's colour in and out, for a failure that says which pixel went wrong.
+QString InOut(QRgb in, QRgb out) {
+  return QStringLiteral("%1 -> %2")
+      .arg(in & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+      .arg(out & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 }  // namespace
 
@@ -103,6 +115,64 @@ class ColourDepthTests : public FixtureTest {
     winMAIN::instance()->Manage_Undo_Stack(-1);
     QCOMPARE(Compare(Shown(), Striped()), QString());
     QVERIFY(img_changed);
+  }
+
+  // A row of pixels through the dialog, each compared with the colour worked out by hand. Grey depths take
+  // pure greys, whose grey is their own level whatever the weights of red, green and blue.
+  void eachPixel_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<Mapping>("pixels");
+    // 16 Colors: the nearest entry by |dr| + |dg| + |db|; of equally near ones, the first in the table
+    // (black, maroon, green, olive, navy, purple, teal, silver, grey 128, red, lime, yellow, blue, fuchsia,
+    // aqua, white).
+    QTest::newRow("16 colours")
+        << int(PngDepth::Colors16)
+        << Mapping{{Grey(0), Grey(0)}, {Grey(255), Grey(255)},  // the first and the last entry
+                   // 63: black 189, maroon 65+63+63 = 191, grey 128 195. 64: black, the six dark ones and
+                   // grey 128 all 192: black first. 65: black 195, olive 63+63+65 = 191, grey 128 189.
+                   {Grey(63), Grey(0)}, {Grey(64), Grey(0)}, {Grey(65), Grey(128)},
+                   // 159: grey 128 93, silver 99. 160: both 96: silver first. 161: silver 93, grey 128 99.
+                   {Grey(159), Grey(128)}, {Grey(160), Grey(192)}, {Grey(161), Grey(192)},
+                   // olive 126 | 127 | 128, yellow 128 | 127 | 126, red 129 | 128 | 129: the tie to olive.
+                   {qRgb(254, 128, 0), qRgb(128, 128, 0)}, {qRgb(255, 128, 0), qRgb(128, 128, 0)},
+                   {qRgb(255, 129, 0), qRgb(255, 255, 0)}};
+    // 4 Grays: levels 0, 85, 170, 255; half-way at 42.5, 127.5 and 212.5.
+    QTest::newRow("4 greys") << int(PngDepth::Grays4)
+                             << Mapping{{Grey(0), Grey(0)},     {Grey(42), Grey(0)},     {Grey(43), Grey(85)},
+                                        {Grey(64), Grey(85)},   {Grey(127), Grey(85)},   {Grey(128), Grey(170)},
+                                        {Grey(212), Grey(170)}, {Grey(213), Grey(255)},  {Grey(255), Grey(255)}};
+    // 16 Grays: levels 17 apart; half-way at 8.5 (0 | 17), 127.5 (119 | 136) and 246.5 (238 | 255).
+    QTest::newRow("16 greys") << int(PngDepth::Grays16)
+                              << Mapping{{Grey(0), Grey(0)},     {Grey(8), Grey(0)},      {Grey(9), Grey(17)},
+                                         {Grey(127), Grey(119)}, {Grey(128), Grey(136)},  {Grey(246), Grey(238)},
+                                         {Grey(247), Grey(255)}, {Grey(255), Grey(255)}};
+    QTest::newRow("256 greys") << int(PngDepth::Grays256)
+                               << Mapping{{Grey(0), Grey(0)}, {Grey(1), Grey(1)}, {Grey(128), Grey(128)},
+                                          {Grey(254), Grey(254)}, {Grey(255), Grey(255)}};
+    QTest::newRow("black and white") << int(PngDepth::BlackAndWhite)
+                                     << Mapping{{Grey(0), Grey(0)}, {Grey(255), Grey(255)}, {Grey(0), Grey(0)}};
+    // Thousands: the top five bits of each, their top three repeated below them:
+    // 200 = 11001|000 -> 11001|110 = 206, 37 = 00100|101 -> 00100|001 = 33, 100 = 01100|100 -> 01100|011 = 99,
+    // 7 = 00000|111 -> 0, 8 = 00001|000 -> 00001|000 = 8, 255 stays,
+    // 250 = 11111|010 -> 11111|111 = 255, 15 = 00001|111 -> 00001|000 = 8, 150 = 10010|110 -> 10010|100 = 148.
+    QTest::newRow("thousands") << int(PngDepth::Thousands)
+                               << Mapping{{qRgb(200, 37, 100), qRgb(206, 33, 99)},
+                                          {qRgb(7, 8, 255), qRgb(0, 8, 255)},
+                                          {qRgb(250, 15, 150), qRgb(255, 8, 148)}};
+  }
+  void eachPixel() {
+    QFETCH(int, depth);
+    QFETCH(Mapping, pixels);
+    QImage img(int(pixels.size()), 1, QImage::Format_RGB32);
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, 0, pixels[x].first);
+    UseDocument(img);
+    ChooseDepth(PngDepth(depth));
+    image_change_depth();
+    QCOMPARE(pic_Stack.size(), size_t(2));
+    const QImage now = Shown();
+    QCOMPARE(now.size(), img.size());
+    for (int x = 0; x < img.width(); ++x)
+      QCOMPARE(InOut(pixels[x].first, now.pixel(x, 0)), InOut(pixels[x].first, pixels[x].second));
   }
 
   void theChoiceIsRemembered() {
