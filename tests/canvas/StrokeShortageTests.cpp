@@ -265,6 +265,46 @@ class StrokeShortageTests : public FixtureTest {
     Stroke({{5, 35}, {40, 35}});
     QCOMPARE(Current_Picture, before.index + 1);
   }
+
+  // A press that starts no stroke leaves nothing to go back to: a command after it, then a shortage that
+  // escapes another handler, and the command's change stays; the user is told once.
+  void aShortageEscapingAfterAPressThatStartsNothingKeepsTheEditsSince_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QPoint>("at");  // on the canvas, the view scrolled 10 pixels to the right
+    // Canvas x 55 is picture x 65, beyond the right edge of the 60 pixels.
+    QTest::newRow("eyedropper beside the picture") << int(TOOL_EYEDROPPER) << QPoint(55, 5);
+    QTest::newRow("flood fill beside the picture") << int(TOOL_FLOOD) << QPoint(55, 5);
+    // The Add Text tool places its text from its own window: a press on the picture starts nothing.
+    QTest::newRow("Add Text on the picture") << int(TOOL_STYLEDTEXT) << QPoint(20, 20);
+  }
+  void aShortageEscapingAfterAPressThatStartsNothingKeepsTheEditsSince() {
+    QFETCH(int, tool);
+    QFETCH(QPoint, at);
+    winMAIN* win = Main();
+    Start(60, 40, tool);
+    offset = Point_of(10, 0);
+    win->C_INVALIDATE();
+    QVERIFY(Widget()->width() > at.x());
+    Stroke({at});
+    QCOMPARE(drawing_TOOL, tool);
+    QCOMPARE(Current_Picture, 0);
+    // Reverse Colors: the white picture becomes black, one undo step after the white one.
+    QVERIFY(MenuDriving::Choose(QStringLiteral("menu_InvertColors")));
+    QCOMPARE(Current_Picture, 1);
+    QCOMPARE(pic_Stack.size(), size_t(2));
+    QCOMPARE(Bounds_Not(work_area, 0x000000), QRect());
+    const Document reversed = Document::Now();
+    AnswerOutOfMemory();
+    Platform::Timer timer(win, QStringLiteral("failing"));
+    QObject::connect(&timer, &QTimer::timeout, [] { throw std::bad_alloc(); });
+    timer.start(50);
+    QVERIFY(timer.Tick());
+    QCOMPARE(TimesTold(), 1);
+    Platform::ModalHost::ClearScript();
+    const QString changed = reversed.Difference(Document::Now());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    QCOMPARE(Bounds_Not(work_area, 0x000000), QRect());
+  }
 };
 
 PIXMURA_TEST_CLASS(StrokeShortageTests)

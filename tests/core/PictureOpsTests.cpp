@@ -3,6 +3,7 @@
 
 #include "core/Geometry.h"
 #include "core/PictureOps.h"
+#include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 #include "support/Selections.h"
 #include "support/TestMain.h"
@@ -210,13 +211,89 @@ class PictureOpsTests : public QObject {
       }
   }
 
+  // An area reaching outside the 6 x 3 picture of markers: the mirrored place of an outside pixel becomes
+  // white. A flip from top to bottom copies the part inside first, and makes sure of that memory as a
+  // picture would (with none to be had it throws and changes nothing); one from left to right goes a row
+  // at a time and asks for none.
+  void flipOfAnAreaReachingOutsideMirrorsWhite_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("depth");
+    // Whether the picture has a mask that hides the pixel (2, 0) alone, flipped with it.
+    QTest::addColumn<bool>("masked");
+    // The lines of the area inside the picture (columns left to right, or rows top to bottom) and the
+    // line whose pixels each takes; -1 for one outside, which makes it white.
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QList<int>>("takes");
+    QTest::addColumn<QString>("asked");  // the sizes made sure of, in bytes
+    // Columns 4..7, of which 6 and 7 lie outside: column 4 takes column 7, 5 takes 6.
+    QTest::newRow("left to right, past the right edge")
+        << QRect(4, 0, 4, 3) << true << 32 << false << QList<int>{4, 5} << QList<int>{-1, -1} << "";
+    // Columns 1..3 of rows -1..2: column 1 takes 3, 2 stays, 3 takes 1, on the rows 0..2 inside.
+    QTest::newRow("left to right, past the top edge")
+        << QRect(1, -1, 3, 4) << true << 32 << false << QList<int>{1, 2, 3} << QList<int>{3, 2, 1} << "";
+    // Rows -1..2: row 0 takes row 1, row 1 takes row 0, row 2 takes row -1. The part inside, columns 1..3
+    // of rows 0..2, is 3 x 3 pixels: 36 bytes at 4 a pixel, 27 at 3, 9 for the mask.
+    QTest::newRow("top to bottom, past the top edge")
+        << QRect(1, -1, 3, 4) << false << 32 << false << QList<int>{0, 1, 2} << QList<int>{1, 0, -1} << "36";
+    QTest::newRow("top to bottom, past the top edge, 24 bits with a mask")
+        << QRect(1, -1, 3, 4) << false << 24 << true << QList<int>{0, 1, 2} << QList<int>{1, 0, -1} << "27 9";
+    // Rows 1..3: row 1 takes row 3, row 2 stays. The part inside is 3 x 2 pixels, 24 bytes.
+    QTest::newRow("top to bottom, past the bottom edge")
+        << QRect(1, 1, 3, 3) << false << 32 << false << QList<int>{1, 2} << QList<int>{-1, 2} << "24";
+  }
   void flipOfAnAreaReachingOutsideMirrorsWhite() {
-    auto p = Marked(6, 3);
-    // Columns 4..7 of which 6 and 7 lie outside: column 4 takes column 7 (white), 5 takes 6 (white).
-    Flip(*p, QRect(4, 0, 4, 3), true);
-    QCOMPARE(p->Pixel(4, 1), Color(0xFFFFFF));
-    QCOMPARE(p->Pixel(5, 1), Color(0xFFFFFF));
-    QCOMPARE(p->Pixel(3, 1), Marker(3, 1));
+    QFETCH(QRect, area);
+    QFETCH(bool, horizontal);
+    QFETCH(int, depth);
+    QFETCH(bool, masked);
+    QFETCH(QList<int>, lines);
+    QFETCH(QList<int>, takes);
+    QFETCH(QString, asked);
+    auto p = depth == 32 ? Marked(6, 3) : Marked(6, 3)->CopyAtDepth(24);
+    if (masked) p->Mask()->SetPixel(2, 0, 0xFFFFFF);
+    const auto hidden = [](int x, int y) { return x == 2 && y == 0 ? Color(0xFFFFFF) : Color(0); };
+    // Every pixel, and every mask pixel, as the flip leaves it, or as it was.
+    const auto check = [&](bool flipped) {
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x) {
+          const qsizetype i = flipped ? lines.indexOf(horizontal ? x : y) : -1;
+          const bool across = i >= 0 && area.contains(x, y);
+          int fx = x, fy = y;
+          if (across) (horizontal ? fx : fy) = takes[i];
+          const bool white = across && takes[i] < 0;
+          const QString where = QStringLiteral("pixel %1,%2").arg(x).arg(y);
+          QVERIFY2(p->Pixel(x, y) == (white ? Color(0xFFFFFF) : Marker(fx, fy)), qPrintable(where));
+          if (masked) QVERIFY2(p->MaskIfAny()->Pixel(x, y) == (white ? Color(0xFFFFFF) : hidden(fx, fy)), qPrintable(where));
+        }
+    };
+    // Whatever happens, no refusal outlasts the test.
+    const struct Allow {
+      ~Allow() { Platform::SetAllocationRefusal(nullptr); }
+    } allow;
+    // With no memory to be had: a flip that asks for none is done all the same.
+    Platform::SetAllocationRefusal([](qint64) { return true; });
+    bool thrown = false;
+    try {
+      Flip(*p, area, horizontal);
+    } catch (const Platform::OutOfMemoryException&) {
+      thrown = true;
+    }
+    Platform::SetAllocationRefusal(nullptr);
+    QCOMPARE(thrown, !asked.isEmpty());
+    if (thrown) {
+      check(false);
+      // With the memory, what it asks for.
+      QStringList sizes;
+      Platform::SetAllocationRefusal([&sizes](qint64 bytes) {
+        sizes << QString::number(bytes);
+        return false;
+      });
+      Flip(*p, area, horizontal);
+      Platform::SetAllocationRefusal(nullptr);
+      QCOMPARE(sizes.join(QLatin1Char(' ')), asked);
+    }
+    check(true);
   }
 
   void flipsTwentyFourBitPicturesAndMasks() {
