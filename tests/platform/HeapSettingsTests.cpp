@@ -160,6 +160,12 @@ class HeapSettingsTests : public QObject {
     // Another setting of the user's: the allocator's own threshold, 128 KB, stays (fixed, as any setting
     // fixes it).
     QTest::newRow("a pad of 1 MB") << "MALLOC_TOP_PAD_=1048576" << 2 << 1;
+    // The user's own number of heaps: the program's threshold is not set either, so a block of 16 MB, which
+    // it would take from the heap, gets pages of its own: the allocator's threshold, 128 KB, is left to
+    // the allocator's rule here, which raises it only to the size of such a block freed, and the child
+    // frees none near 16 MB as it starts.
+    QTest::newRow("at most two heaps") << "MALLOC_ARENA_MAX=2" << 16 << 1;
+    QTest::newRow("a test of two heaps") << "MALLOC_ARENA_TEST=2" << 16 << 1;
   }
   void theUsersOwnSettingsAreKept() {
     QFETCH(QString, variable);
