@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,6 +31,11 @@ constexpr size_t MB = size_t(1) << 20;
 const char* const kChildVariable = "PIXMURA_HEAP_SETTINGS_BLOCK";
 // Set in the child alone: it starts threads that allocate.
 const char* const kThreadsVariable = "PIXMURA_HEAP_SETTINGS_THREADS";
+
+// The settings a user can give the allocator through the environment: each child starts without them,
+// but for the one its case sets.
+const char* const kUsersSettings[] = {"GLIBC_TUNABLES",  "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_",
+                                      "MALLOC_TOP_PAD_", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"};
 
 }  // namespace
 
@@ -50,40 +57,75 @@ class HeapSettingsChild : public QObject {
   }
 };
 
-// In the child: starts threads that each allocate a little and wait, and says how much address space
-// each took.
+// In the child: starts threads that each allocate a little and wait; while they are all alive, says
+// how many heaps the allocator has and how much address space each thread took beyond its stack (the
+// threads' stacks are of a known size, 1 MB, rather than the system's).
 class HeapThreadsChild : public QObject {
   Q_OBJECT
- private slots:
-  void threads() {
-    constexpr int kThreads = 4;
-    const qint64 before = AddressLimit::Mapped();
+  struct Shared {
     std::mutex m;
     std::condition_variable changed;
     int started = 0;
     bool go = false;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-      threads.emplace_back([&] {
-        void* volatile little = std::malloc(100);
-        std::unique_lock lock(m);
-        ++started;
-        changed.notify_all();
-        changed.wait(lock, [&] { return go; });
-        std::free(little);
-      });
-    {
-      std::unique_lock lock(m);
-      changed.wait(lock, [&] { return started == kThreads; });
+  };
+  static void* Allocate(void* arg) {
+    Shared& s = *static_cast<Shared*>(arg);
+    void* volatile little = std::malloc(100);
+    std::unique_lock lock(s.m);
+    ++s.started;
+    s.changed.notify_all();
+    s.changed.wait(lock, [&] { return s.go; });
+    std::free(little);
+    return nullptr;
+  }
+  // The heaps the allocator has made (its list of them, the first one's included), or -1.
+  static int Heaps() {
+#ifdef __GLIBC__
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    if (!f) return -1;
+    const int written = malloc_info(0, f);
+    std::fclose(f);
+    int heaps = 0;
+    for (const char* p = text; (p = std::strstr(p, "<heap nr=")); ++p) ++heaps;
+    std::free(text);
+    return written == 0 ? heaps : -1;
+#else
+    return -1;
+#endif
+  }
+
+ private slots:
+  void threads() {
+    constexpr int kThreads = 4;
+    constexpr size_t kStack = size_t(1) << 20;
+    Shared shared;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    QCOMPARE(pthread_attr_setstacksize(&attr, kStack), 0);
+    const qint64 before = AddressLimit::Mapped();
+    std::vector<pthread_t> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      pthread_t t;
+      if (pthread_create(&t, &attr, Allocate, &shared) == 0) threads.push_back(t);
     }
-    const qint64 each = (AddressLimit::Mapped() - before) / kThreads;
+    pthread_attr_destroy(&attr);
     {
-      const std::lock_guard lock(m);
-      go = true;
+      std::unique_lock lock(shared.m);
+      shared.changed.wait(lock, [&] { return shared.started == int(threads.size()); });
     }
-    changed.notify_all();
-    for (std::thread& t : threads) t.join();
-    std::printf("mapped for each thread: %lld MB\n", static_cast<long long>(each >> 20));
+    const qint64 each = (AddressLimit::Mapped() - before) / kThreads - qint64(kStack);
+    const int heaps = Heaps();
+    {
+      const std::lock_guard lock(shared.m);
+      shared.go = true;
+    }
+    shared.changed.notify_all();
+    for (pthread_t t : threads) pthread_join(t, nullptr);
+    QCOMPARE(int(threads.size()), kThreads);
+    std::printf("heaps with the threads alive: %d\n", heaps);
+    std::printf("mapped for each thread beyond its stack: %lld MB\n", static_cast<long long>(each >> 20));
     std::fflush(stdout);
   }
 };
@@ -118,6 +160,12 @@ class HeapSettingsTests : public QObject {
     // Another setting of the user's: the allocator's own threshold, 128 KB, stays (fixed, as any setting
     // fixes it).
     QTest::newRow("a pad of 1 MB") << "MALLOC_TOP_PAD_=1048576" << 2 << 1;
+    // The user's own number of heaps: the program's threshold is not set either, so a block of 16 MB, which
+    // it would take from the heap, gets pages of its own: the allocator's threshold, 128 KB, is left to
+    // the allocator's rule here, which raises it only to the size of such a block freed, and the child
+    // frees none near 16 MB as it starts.
+    QTest::newRow("at most two heaps") << "MALLOC_ARENA_MAX=2" << 16 << 1;
+    QTest::newRow("a test of two heaps") << "MALLOC_ARENA_TEST=2" << 16 << 1;
   }
   void theUsersOwnSettingsAreKept() {
     QFETCH(QString, variable);
@@ -127,8 +175,7 @@ class HeapSettingsTests : public QObject {
     QSKIP("Only the C library's allocator takes these settings");
 #endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_MMAP_MAX_", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_"})
-      env.remove(QLatin1String(name));
+    for (const char* name : kUsersSettings) env.remove(QLatin1String(name));
     if (!variable.isEmpty()) env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1, -1));
     env.insert(QLatin1String(kChildVariable), QString::number(size_t(megabytes) * MB));
     QProcess child;
@@ -145,9 +192,13 @@ class HeapSettingsTests : public QObject {
     QCOMPARE(blocksMapped, mapped);
   }
 
-  // Each thread that allocates gets a heap of its own from the C library, 64 MB of address space, up to
-  // eight for each processor; under a limit on the address space, threads share the program's heaps
-  // instead: what a new thread takes is its stack (8 MB) alone.
+  // The C library gives each thread that allocates a heap of its own, 64 MB of address space, up to
+  // eight for each processor; under a limit on the address space the program's threads share two heaps
+  // instead, the first among them, and a new thread takes little beyond its stack. Counted while the
+  // child's four threads are all alive, each having allocated: the heaps the allocator has made in all,
+  // whatever threads started and ended in the child before (a new thread may take over the heap of one
+  // that ended, so what it maps alone tells nothing). Without a limit the four hold a heap each beside the
+  // main thread's: more than two, which shows that the count sees the threads' heaps.
   void threadsShareHeapsUnderALimit_data() {
     QTest::addColumn<bool>("limited");
     QTest::newRow("no limit") << false;
@@ -159,7 +210,7 @@ class HeapSettingsTests : public QObject {
     QSKIP("Only the C library's allocator gives threads heaps of their own");
 #endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"GLIBC_TUNABLES", "MALLOC_ARENA_MAX", "MALLOC_ARENA_TEST"}) env.remove(QLatin1String(name));
+    for (const char* name : kUsersSettings) env.remove(QLatin1String(name));
     env.insert(QLatin1String(kThreadsVariable), QStringLiteral("1"));
     if (limited) env.insert(QLatin1String(AddressLimit::kRoomVariable), QString::number(qint64(4) << 30));
     QProcess child;
@@ -169,11 +220,20 @@ class HeapSettingsTests : public QObject {
     const bool finished = child.waitForFinished(Fixture::kEventLimitMs);
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    const QRegularExpressionMatch said = QRegularExpression(QStringLiteral("mapped for each thread: (-?\\d+) MB")).match(output);
-    QVERIFY2(said.hasMatch(), qPrintable(output));
-    const int each = said.captured(1).toInt();
-    if (limited) QVERIFY2(each < 32, qPrintable(output));
-    else QVERIFY2(each >= 64, qPrintable(output));
+    const QRegularExpressionMatch heapsSaid = QRegularExpression(QStringLiteral("heaps with the threads alive: (-?\\d+)")).match(output);
+    const QRegularExpressionMatch eachSaid =
+        QRegularExpression(QStringLiteral("mapped for each thread beyond its stack: (-?\\d+) MB")).match(output);
+    QVERIFY2(heapsSaid.hasMatch() && eachSaid.hasMatch(), qPrintable(output));
+    const int heaps = heapsSaid.captured(1).toInt();
+    const int each = eachSaid.captured(1).toInt();
+    QVERIFY2(heaps >= 1, qPrintable(output));  // the main thread's heap is always there
+    if (limited) {
+      QVERIFY2(heaps <= 2, qPrintable(output));
+      // At most one heap made by the four threads: 64 MB / 4 = 16 MB each, half of one of their own.
+      QVERIFY2(each < 32, qPrintable(output));
+    } else {
+      QVERIFY2(heaps > 2, qPrintable(output));
+    }
   }
 };
 
