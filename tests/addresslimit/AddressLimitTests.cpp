@@ -288,11 +288,11 @@ class AddressLimitChild : public FixtureTest {
       QCOMPARE(Document::Now().Difference(before), QString());
       return;
     }
-    // Of the sixteen colours, the nearest to each (least sum of the squared differences): (200, 40, 10)
-    // to red (255, 0, 0), 4725 away, before (128, 0, 0) at 6884; reversed, (55, 215, 245) to cyan
-    // (0, 255, 255), 4725. (20, 90, 250) to blue (0, 0, 255), 8525, before (0, 128, 128) at 16728;
-    // reversed, (235, 165, 5) to yellow (255, 255, 0), 8525, before (128, 128, 0) at 12843. Green and
-    // magenta are among the sixteen.
+    // Of the sixteen colours, the nearest to each (least sum of the differences of red, green and blue):
+    // (200, 40, 10) to red (255, 0, 0), 105 away, before (128, 0, 0) at 122; reversed, (55, 215, 245) to
+    // cyan (0, 255, 255), 105, before (192, 192, 192) at 213. (20, 90, 250) to blue (0, 0, 255), 115,
+    // before (0, 128, 128) at 180; reversed, (235, 165, 5) to yellow (255, 255, 0), 115, before
+    // (128, 128, 0) at 149. Green and magenta are among the sixteen.
     const QRgb left = reversed ? qRgb(0, 255, 255) : qRgb(255, 0, 0);
     const QRgb right = reversed ? qRgb(255, 255, 0) : qRgb(0, 0, 255);
     const QRgb corner = reversed ? qRgb(255, 0, 255) : qRgb(0, 255, 0);
@@ -379,7 +379,8 @@ class AddressLimitTests : public QObject {
     QTest::addColumn<int>("pictures");
     for (const char* function : {"saveAsAndOpen", "changeDepthTo16Colors"})
       for (const int pictures : {1, 3, 4, 5, 6, 7, 8, 9, 10})
-        QTest::addRow("%s, %d pictures", function, pictures) << QString::fromLatin1(function) << pictures;
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2 pictures").arg(QLatin1String(function)).arg(pictures)))
+            << QString::fromLatin1(function) << pictures;
   }
   void shortOfAddressSpace() {
     QFETCH(QString, function);
