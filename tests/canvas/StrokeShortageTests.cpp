@@ -51,6 +51,18 @@ void AnswerOutOfMemory() {
   for (int i = 0; i < 6; ++i) Fixture::ExpectMessageBox(MemoryShortage::kOutOfMemory, QStringLiteral("Ok"));
 }
 
+// A shortage of memory that escapes a handler other than the canvas's: a held timer's tick throws
+// std::bad_alloc. The user is told "Out of Memory" once.
+void EscapeAShortage(winMAIN* win) {
+  AnswerOutOfMemory();
+  Platform::Timer timer(win, QStringLiteral("failing"));
+  QObject::connect(&timer, &QTimer::timeout, [] { throw std::bad_alloc(); });
+  timer.start(50);
+  QVERIFY(timer.Tick());
+  QCOMPARE(TimesTold(), 1);
+  Platform::ModalHost::ClearScript();
+}
+
 }  // namespace
 
 class StrokeShortageTests : public FixtureTest {
@@ -248,13 +260,8 @@ class StrokeShortageTests : public FixtureTest {
     Press({5, 30});
     DragTo({40, 30});
     QVERIFY(Platform::RGB(0, 0, 0) == (work_area->Pixel(20, 30) & 0xFFFFFFu));
-    AnswerOutOfMemory();
-    Platform::Timer timer(win, QStringLiteral("failing"));
-    QObject::connect(&timer, &QTimer::timeout, [] { throw std::bad_alloc(); });
-    timer.start(50);
-    QVERIFY(timer.Tick());
-    QCOMPARE(TimesTold(), 1);
-    Platform::ModalHost::ClearScript();
+    EscapeAShortage(win);
+    if (QTest::currentTestFailed()) return;
     QString changed = before.Difference(Document::Now());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     DragTo({40, 5});
@@ -294,13 +301,8 @@ class StrokeShortageTests : public FixtureTest {
     QCOMPARE(pic_Stack.size(), size_t(2));
     QCOMPARE(Bounds_Not(work_area, 0x000000), QRect());
     const Document reversed = Document::Now();
-    AnswerOutOfMemory();
-    Platform::Timer timer(win, QStringLiteral("failing"));
-    QObject::connect(&timer, &QTimer::timeout, [] { throw std::bad_alloc(); });
-    timer.start(50);
-    QVERIFY(timer.Tick());
-    QCOMPARE(TimesTold(), 1);
-    Platform::ModalHost::ClearScript();
+    EscapeAShortage(win);
+    if (QTest::currentTestFailed()) return;
     const QString changed = reversed.Difference(Document::Now());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     QCOMPARE(Bounds_Not(work_area, 0x000000), QRect());
